@@ -1,0 +1,81 @@
+#include "app/aplicacion.h"
+
+#include "app/registro.h"
+#include "imagen/comprobacion.h"
+#include "settings/config.h"
+#include "settings/formato_json.h"
+#include "window/ventana_tapadora.h"
+
+#include <algorithm>
+#include <string>
+
+namespace morvane {
+
+namespace {
+
+constexpr int INTERVALO_ENCIMA_MS = 2000;
+
+void avisar_falta_de_imagen(tk::Interprete& tk) {
+    const std::string cuerpo = std::string("Este programa necesita la biblioteca de im\u00e1genes ") +
+                               imagen::NOMBRE_BIBLIOTECA + ".\nThis program needs the image library " +
+                               imagen::NOMBRE_BIBLIOTECA + ".\n\n    " + imagen::ORDEN_INSTALACION;
+    tk({"tk_messageBox", "-icon", "error", "-type", "ok", "-title", "Falta un componente / Missing component",
+        "-message", cuerpo});
+}
+
+// A member that is not a string (a hand-edited file) is kept as its JSON text.
+std::string como_texto(const Documento& v) { return v.is_string() ? v.get<std::string>() : a_texto_json(v); }
+
+void mantener_encima(tk::Interprete& tk) {
+    for (VentanaTapadora* v : VENTANAS_ACTIVAS) {
+        try {
+            tk({"wm", "attributes", v->win, "-topmost", 1});
+        } catch (const tk::ErrorTcl&) {
+            // One window failing must not stop the timer for the other.
+        }
+    }
+    tk.despues(INTERVALO_ENCIMA_MS, [&tk] { mantener_encima(tk); });
+}
+
+}  // namespace
+
+Arranque arranque_normal() { return Arranque{imagen::facilidad_disponible}; }
+
+int ejecutar(const Arranque& arranque) {
+    // The toolkit starts first because the check hands a picture to it; the
+    // root is withdrawn at once, so nothing shows before the windows do.
+    tk::Interprete tk;
+    tk({"wm", "withdraw", "."});
+    if (!arranque.comprobar_imagen(tk.tcl())) {
+        avisar_falta_de_imagen(tk);
+        return 1;
+    }
+
+    // The load always yields "v1", "v2", "idioma" and "color", so the records
+    // that the windows hold by reference never move within the document.
+    Documento config = cargar_config();
+    tk::Variable idioma_var(tk, "::morvane_idioma");
+    tk::Variable color_var(tk, "::morvane_color");
+    idioma_var.set(config.contains("idioma") ? como_texto(config["idioma"]) : "es");
+    color_var.set(config.contains("color") ? como_texto(config["color"]) : "black");
+
+    VENTANAS_ACTIVAS.clear();
+    tk({"toplevel", ".v1"});
+    VentanaTapadora v1(".v1", config["v1"], "v1", config, idioma_var, color_var, tk);
+    tk({"toplevel", ".v2"});
+    VentanaTapadora v2(".v2", config["v2"], "v2", config, idioma_var, color_var, tk);
+
+    // A window closed during start-up (only possible while an error box of
+    // its logo was open) is not entered.
+    for (VentanaTapadora* v : {&v1, &v2}) {
+        if (tk.entero({"winfo", "exists", v->win}) == 1) VENTANAS_ACTIVAS.push_back(v);
+    }
+    if (VENTANAS_ACTIVAS.empty()) return 0;
+
+    mantener_encima(tk);
+    tk.bucle();
+    VENTANAS_ACTIVAS.clear();
+    return 0;
+}
+
+}  // namespace morvane

@@ -1,0 +1,23 @@
+// The program from start to end: the image facility check, the settings,
+// the hidden root, the shared choices, the two cover windows, the
+// keep-on-top timer and the event loop.
+#pragma once
+
+#include <tcl.h>
+
+#include <functional>
+
+namespace morvane {
+
+struct Arranque {
+    // Whether the image facility works; injected so tests can fail it.
+    std::function<bool(Tcl_Interp*)> comprobar_imagen;
+};
+
+Arranque arranque_normal();
+
+// Returns the exit status: 0 after the event loop, 1 when the image
+// facility is missing. Throws when start-up fails (no display).
+int ejecutar(const Arranque& arranque);
+
+}  // namespace morvane

@@ -1,0 +1,16 @@
+#include "imagen/imagen.h"
+
+namespace morvane::imagen {
+
+Imagen decodificar(const std::filesystem::path&) { throw ErrorImagen("not built yet"); }
+
+Imagen redimensionar(const Imagen& origen, int ancho, int alto) {
+    Imagen r;
+    r.ancho = ancho;
+    r.alto = alto;
+    r.rgba.assign(static_cast<size_t>(ancho) * alto * 4, 255);
+    r.opaca = origen.opaca;
+    return r;
+}
+
+}  // namespace morvane::imagen

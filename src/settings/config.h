@@ -1,0 +1,23 @@
+// Reading and writing the settings file. The load never fails (anything
+// unusable gives the defaults) and the save never reports a failure.
+#pragma once
+
+#include "settings/documento.h"
+
+#include <filesystem>
+
+namespace morvane {
+
+extern const Documento VENTANA_1_INICIAL;
+extern const Documento VENTANA_2_INICIAL;
+
+// A fresh document with both default records, "idioma" "es", "color" "black".
+Documento documento_por_defecto();
+
+Documento cargar_config(const std::filesystem::path& ruta);
+Documento cargar_config();  // from CONFIG_PATH
+
+void guardar_config(const Documento& config, const std::filesystem::path& ruta);
+void guardar_config(const Documento& config);  // to CONFIG_PATH
+
+}  // namespace morvane

@@ -1,0 +1,45 @@
+// Owning handle for a Tcl_Obj: holds one reference for as long as it lives,
+// so every value handed to Tcl_EvalObjv stays alive for the whole call.
+#pragma once
+
+#include <tcl.h>
+
+#include <string>
+#include <string_view>
+
+namespace tk {
+
+class Obj {
+public:
+    Obj() : Obj(Tcl_NewObj()) {}
+    explicit Obj(Tcl_Obj* p) : p_(p) { Tcl_IncrRefCount(p_); }
+    Obj(std::string_view s) : Obj(Tcl_NewStringObj(s.data(), static_cast<int>(s.size()))) {}
+    Obj(const char* s) : Obj(std::string_view(s)) {}
+    Obj(const std::string& s) : Obj(std::string_view(s)) {}
+    Obj(int v) : Obj(Tcl_NewIntObj(v)) {}
+    Obj(long v) : Obj(Tcl_NewLongObj(v)) {}
+    Obj(double v) : Obj(Tcl_NewDoubleObj(v)) {}
+
+    Obj(const Obj& o) : Obj(o.p_) {}
+    Obj(Obj&& o) noexcept : p_(o.p_) { o.p_ = nullptr; }
+    Obj& operator=(Obj o) noexcept {
+        std::swap(p_, o.p_);
+        return *this;
+    }
+    ~Obj() {
+        if (p_) Tcl_DecrRefCount(p_);
+    }
+
+    Tcl_Obj* get() const { return p_; }
+
+    std::string str() const {
+        int n = 0;
+        const char* s = Tcl_GetStringFromObj(p_, &n);
+        return std::string(s, static_cast<size_t>(n));
+    }
+
+private:
+    Tcl_Obj* p_;
+};
+
+}  // namespace tk

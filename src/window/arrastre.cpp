@@ -1,0 +1,64 @@
+// Moving and edge-resizing with the left button, the cursor that shows
+// what a press would do, and the resize mode switch.
+#include "settings/config.h"
+#include "window/cursores.h"
+#include "window/ventana_tapadora.h"
+
+namespace morvane {
+
+Region VentanaTapadora::get_region(int x, int y, int w, int h) const {
+    return region_en(x, y, w, h, resize_mode.get_bool());
+}
+
+void VentanaTapadora::on_motion(const tk::Evento& event) {
+    if (dragging) return;
+    const int w = root.entero({"winfo", "width", canvas});
+    const int h = root.entero({"winfo", "height", canvas});
+    const std::string cursor = cursor_para(root, get_region(event.x, event.y, w, h));
+    // Each change of cursor is a round trip to the X server.
+    if (cursor == cursor_actual_) return;
+    root({canvas, "configure", "-cursor", cursor});
+    cursor_actual_ = cursor;
+}
+
+void VentanaTapadora::iniciar_arrastre(const tk::Evento& event) {
+    dragging = true;
+    start_x_root = event.x_root;
+    start_y_root = event.y_root;
+    start_w = root.entero({"winfo", "width", win});
+    start_h = root.entero({"winfo", "height", win});
+    start_x = root.entero({"winfo", "x", win});
+    start_y = root.entero({"winfo", "y", win});
+    region = get_region(event.x, event.y, start_w, start_h);
+    presionado_ = true;
+}
+
+void VentanaTapadora::arrastrar(const tk::Evento& event) {
+    if (!presionado_) return;  // no press yet: nothing to drag from
+    const Geometria inicio{start_w, start_h, start_x, start_y};
+    const Geometria g =
+        geometria_arrastrada(region, inicio, event.x_root - start_x_root, event.y_root - start_y_root);
+    root({"wm", "geometry", win, region == Region::move ? cadena_posicion(g.x, g.y) : cadena_geometria(g)});
+}
+
+void VentanaTapadora::finalizar_arrastre(const tk::Evento&) {
+    dragging = false;
+    datos["x"] = root.entero({"winfo", "x", win});
+    datos["y"] = root.entero({"winfo", "y", win});
+    datos["w"] = root.entero({"winfo", "width", win});
+    datos["h"] = root.entero({"winfo", "height", win});
+    config_dict[clave] = datos;  // the same record: leaves the document as it was
+    guardar_config(config_dict);
+}
+
+void VentanaTapadora::toggle_resize() {
+    const bool activo = resize_mode.get_bool();
+    datos["resize"] = activo;
+    guardar_config(config_dict);
+    if (!activo) {
+        root({canvas, "configure", "-cursor", "fleur"});
+        cursor_actual_ = "fleur";
+    }
+}
+
+}  // namespace morvane

@@ -1,0 +1,50 @@
+// A private X server (Xvfb) per test binary, optionally with a window
+// manager, and small readers of what is on it.
+#pragma once
+
+#include "support/proceso.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace prueba {
+
+class ServidorX {
+public:
+    // Starts Xvfb on a free display (1920x1080x24) and points DISPLAY at it;
+    // with_wm also starts openbox on it.
+    explicit ServidorX(bool con_gestor = false);
+    ~ServidorX();
+    const std::string& display() const { return display_; }
+
+private:
+    std::unique_ptr<Proceso> xvfb_;
+    std::unique_ptr<Proceso> gestor_;
+    std::string display_;
+};
+
+struct Geometria {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Geometria&) const = default;
+};
+
+// Top-level windows whose WM_NAME is exactly `nombre` (xdotool search).
+std::vector<std::string> ventanas_llamadas(const std::string& nombre, bool solo_visibles = true);
+// Position on the screen and size, as xwininfo reports them.
+std::optional<Geometria> geometria(const std::string& id);
+bool override_redirect(const std::string& id);
+// The pixel at a screen point, as 0xRRGGBB.
+uint32_t pixel(int x, int y);
+
+// Real pointer input through xdotool.
+void mover_puntero(int x, int y);
+void pulsar(int boton);
+void soltar(int boton);
+void clic(int boton, int veces = 1);
+// Press at (x0,y0), move in steps to (x1,y1), release.
+void arrastrar_puntero(int x0, int y0, int x1, int y1, int pasos = 8);
+
+}  // namespace prueba
