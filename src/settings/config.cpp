@@ -38,12 +38,36 @@ std::optional<std::string> leer_archivo(const std::filesystem::path& ruta) {
     return texto;
 }
 
+// Deeper nesting than any settings file needs; beyond it the JSON library's
+// recursive copies could exhaust the stack, so such a file counts as unusable.
+constexpr int PROFUNDIDAD_MAXIMA = 256;
+
+bool anidamiento_aceptable(const std::string& texto) {
+    int profundidad = 0;
+    bool en_cadena = false;
+    for (size_t i = 0; i < texto.size(); ++i) {
+        const char c = texto[i];
+        if (en_cadena) {
+            if (c == '\\') ++i;
+            else if (c == '"') en_cadena = false;
+        } else if (c == '"') {
+            en_cadena = true;
+        } else if (c == '[' || c == '{') {
+            if (++profundidad > PROFUNDIDAD_MAXIMA) return false;
+        } else if (c == ']' || c == '}') {
+            --profundidad;
+        }
+    }
+    return true;
+}
+
 // Steps 2 to 5 of the load; nullopt sends the caller to the defaults.
 std::optional<Documento> leer_documento(const std::filesystem::path& ruta) {
     const std::optional<std::string> texto = leer_archivo(ruta);
     if (!texto) return std::nullopt;
     // The parser would skip a byte-order mark; the file format has none.
     if (texto->starts_with("\xEF\xBB\xBF")) return std::nullopt;
+    if (!anidamiento_aceptable(*texto)) return std::nullopt;
     Documento doc = Documento::parse(*texto, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
 

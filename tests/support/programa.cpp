@@ -1,0 +1,25 @@
+#include "support/programa.h"
+
+#include <stdexcept>
+
+namespace prueba {
+
+Programa::Programa(const std::string& config) {
+    std::filesystem::copy_file(MORVANE_EXE, carpeta_ / "morvane");
+    if (!config.empty()) escribir(this->config(), config);
+}
+
+void Programa::iniciar() {
+    proceso_ = std::make_unique<Proceso>(std::vector<std::string>{(carpeta_ / "morvane").string()}, carpeta_.ruta());
+    if (!esperar_hasta([&] { return !ventana("v1").empty() && !ventana("v2").empty(); })) {
+        throw std::runtime_error("the cover windows did not appear");
+    }
+    dormir(std::chrono::milliseconds(200));  // let the first drawing settle
+}
+
+std::string Programa::ventana(const std::string& clave) const {
+    const auto ids = ventanas_llamadas(clave);
+    return ids.empty() ? std::string() : ids.front();
+}
+
+}  // namespace prueba
