@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+#include <sstream>
+
 using namespace prueba;
 using namespace std::chrono_literals;
 
@@ -77,6 +80,39 @@ TEST_F(ArranqueTest, double_clicks_close_each_window_and_the_last_ends_the_progr
     mover_puntero(1070, 70);
     clic(1, 2);
     EXPECT_EQ(p.proceso().esperar(10s), 0);
+    EXPECT_EQ(p.salida(), "") << "the program prints nothing";
+}
+
+// How many times each window was set topmost again: Tk sends a
+// _NET_WM_STATE client message to the root for every run on a shown window.
+int reafirmaciones(const std::string& registro, const std::string& id_decimal) {
+    std::ostringstream hex;
+    hex << "window 0x" << std::hex << std::stoul(id_decimal) << ",";
+    int n = 0;
+    std::istringstream in(registro);
+    for (std::string l; std::getline(in, l);) {
+        if (l.starts_with("ClientMessage") && l.find(hex.str()) != std::string::npos) ++n;
+    }
+    return n;
+}
+
+TEST_F(ArranqueTest, open_windows_are_set_topmost_again_every_two_seconds) {
+    Carpeta registro;
+    Proceso xev({"xev", "-root", "-event", "substructure"}, {}, registro / "xev.txt");
+    dormir(300ms);
+    Programa p;
+    p.iniciar();
+    const std::string v1 = p.ventana("v1"), v2 = p.ventana("v2");
+    dormir(3000ms);  // runs at about 0 s and 2 s
+    EXPECT_EQ(reafirmaciones(leer(registro / "xev.txt"), v1), 2);
+    EXPECT_EQ(reafirmaciones(leer(registro / "xev.txt"), v2), 2);
+
+    mover_puntero(870, 70);
+    clic(1, 2);
+    ASSERT_TRUE(esperar_hasta([&] { return p.ventana("v1").empty(); }));
+    dormir(4000ms);  // two more runs, for "v2" alone
+    EXPECT_EQ(reafirmaciones(leer(registro / "xev.txt"), v1), 2);
+    EXPECT_EQ(reafirmaciones(leer(registro / "xev.txt"), v2), 4);
 }
 
 }  // namespace

@@ -28,12 +28,18 @@ int decodificar_estado(int st) {
 
 }  // namespace
 
-Proceso::Proceso(const std::vector<std::string>& argv, const std::filesystem::path& cwd) {
+Proceso::Proceso(const std::vector<std::string>& argv, const std::filesystem::path& cwd,
+                 const std::filesystem::path& salida) {
     pid_ = ::fork();
     if (pid_ == 0) {
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
         const int nulo = ::open("/dev/null", O_RDWR);
         ::dup2(nulo, 0);
+        if (!salida.empty()) {
+            const int fd = ::open(salida.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+        }
         auto v = a_c(argv);
         ::execvp(v[0], v.data());
         ::_exit(127);

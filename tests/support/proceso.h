@@ -15,7 +15,9 @@ namespace prueba {
 // A running child process; killed when the handle goes out of scope.
 class Proceso {
 public:
-    Proceso(const std::vector<std::string>& argv, const std::filesystem::path& cwd = {});
+    // Standard output and error go to `salida` when given, else nowhere.
+    Proceso(const std::vector<std::string>& argv, const std::filesystem::path& cwd = {},
+            const std::filesystem::path& salida = {});
     ~Proceso();
     Proceso(Proceso&& o) noexcept : pid_(o.pid_), estado_(o.estado_) { o.pid_ = -1; }
     Proceso(const Proceso&) = delete;

@@ -10,7 +10,8 @@ Programa::Programa(const std::string& config) {
 }
 
 void Programa::iniciar() {
-    proceso_ = std::make_unique<Proceso>(std::vector<std::string>{(carpeta_ / "morvane").string()}, carpeta_.ruta());
+    proceso_ = std::make_unique<Proceso>(std::vector<std::string>{(carpeta_ / "morvane").string()}, carpeta_.ruta(),
+                                         salida_ / "salida.txt");
     if (!esperar_hasta([&] { return !ventana("v1").empty() && !ventana("v2").empty(); })) {
         throw std::runtime_error("the cover windows did not appear");
     }

@@ -24,11 +24,14 @@ public:
     // Starts the program and waits until both windows are shown.
     void iniciar();
     Proceso& proceso() { return *proceso_; }
+    // Everything the program wrote to its standard output and error.
+    std::string salida() const { return leer(salida_ / "salida.txt"); }
     // The X window id of cover window "v1" or "v2" (empty when not shown).
     std::string ventana(const std::string& clave) const;
 
 private:
     Carpeta carpeta_;
+    Carpeta salida_;
     std::unique_ptr<Proceso> proceso_;
 };
 
