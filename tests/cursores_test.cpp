@@ -114,10 +114,13 @@ TEST_F(CursoresTest, each_region_sets_the_cursor_that_x11_can_show) {
         apuntar(l.x, l.y);
         const std::string c = p.cursor();
         const std::string nombre(nombre_de_cursor(p.v->get_region(l.x - 800, l.y - 60, 150, 40)));
-        if (nombre == "size_we") EXPECT_EQ(c, "sb_h_double_arrow") << l.region;
-        else if (nombre == "size_ns") EXPECT_EQ(c, "sb_v_double_arrow") << l.region;
-        else if (nombre == "fleur") EXPECT_EQ(c, "fleur") << l.region;
-        else {
+        if (nombre == "size_we") {
+            EXPECT_EQ(c, "sb_h_double_arrow") << l.region;
+        } else if (nombre == "size_ns") {
+            EXPECT_EQ(c, "sb_v_double_arrow") << l.region;
+        } else if (nombre == "fleur") {
+            EXPECT_EQ(c, "fleur") << l.region;
+        } else {
             // A drawn bitmap: "@source mask black white", named after the Windows cursor.
             int n = 0;
             const char** e = nullptr;

@@ -36,13 +36,13 @@ constexpr std::array<std::string_view, LADO> FLECHA_NW_SE{
     ".#######.......",
     ".######........",
     ".#####.........",
-    ".#####.........",
-    ".######........",
-    ".##..###.......",
-    ".#....###....#.",
-    ".......###..##.",
-    "........######.",
-    ".........#####.",
+    ".####..........",
+    ".###.#.........",
+    ".##...#........",
+    ".#.....#.....#.",
+    "........#...##.",
+    ".........#.###.",
+    "..........####.",
     ".........#####.",
     "........######.",
     ".......#######.",
@@ -73,8 +73,10 @@ Forma contorno(const Forma& f) {
 
 std::string xbm(const Forma& f, const std::string& nombre) {
     std::string s;
-    for (const char* campo : {"_width", "_height"}) s += "#define " + nombre + campo + " " + std::to_string(LADO) + "\n";
-    for (const char* campo : {"_x_hot", "_y_hot"}) s += "#define " + nombre + campo + " " + std::to_string(CENTRO) + "\n";
+    for (const char* campo : {"_width", "_height"})
+        s += "#define " + nombre + campo + " " + std::to_string(LADO) + "\n";
+    for (const char* campo : {"_x_hot", "_y_hot"})
+        s += "#define " + nombre + campo + " " + std::to_string(CENTRO) + "\n";
     s += "static unsigned char " + nombre + "_bits[] = {\n";
     for (int y = 0; y < LADO; ++y) {
         for (int byte = 0; byte * 8 < LADO; ++byte) {
