@@ -100,6 +100,7 @@ void mover_puntero(int x, int y) {
     if (posicion_puntero() == std::pair{x, y}) return;
     estado_de({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
+
 void pulsar(int boton) { estado_de({"xdotool", "mousedown", std::to_string(boton)}); }
 void soltar(int boton) { estado_de({"xdotool", "mouseup", std::to_string(boton)}); }
 
