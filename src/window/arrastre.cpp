@@ -43,6 +43,11 @@ void VentanaTapadora::arrastrar(const tk::Evento& event) {
 
 void VentanaTapadora::finalizar_arrastre(const tk::Evento&) {
     dragging = false;
+    // Tk applies a wm geometry at idle time; when the release comes in the
+    // same burst as the last drag step, winfo would still report the step
+    // before it. Idle work only: a pending second press of a double click
+    // must not close the window under this handler.
+    Tcl_DoOneEvent(TCL_IDLE_EVENTS);
     datos["x"] = root.entero({"winfo", "x", win});
     datos["y"] = root.entero({"winfo", "y", win});
     datos["w"] = root.entero({"winfo", "width", win});

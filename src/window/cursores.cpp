@@ -2,11 +2,13 @@
 
 namespace morvane {
 
-std::string cursor_para(tk::Interprete&, Region r) {
+std::string_view nombre_de_cursor(Region r) {
     for (const auto& [region, nombre] : CURSOR_MAP) {
-        if (region == r) return std::string(nombre);
+        if (region == r) return nombre;
     }
     return "fleur";
 }
+
+std::string cursor_para(tk::Interprete& tk, Region r) { return cursor_de_plataforma(tk, nombre_de_cursor(r)); }
 
 }  // namespace morvane

@@ -25,7 +25,13 @@ inline constexpr std::array<std::pair<Region, std::string_view>, 9> CURSOR_MAP{{
     {Region::move, "fleur"},
 }};
 
+// The CURSOR_MAP name of a region ("fleur" for one the table lacks).
+std::string_view nombre_de_cursor(Region r);
+
 // The cursor spec to give a widget's -cursor for the region on this platform.
 std::string cursor_para(tk::Interprete& tk, Region r);
+
+// This platform's spec for a CURSOR_MAP name; one file per windowing system.
+std::string cursor_de_plataforma(tk::Interprete& tk, std::string_view nombre);
 
 }  // namespace morvane

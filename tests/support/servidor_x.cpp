@@ -82,7 +82,25 @@ uint32_t pixel(int x, int y) {
     return v;
 }
 
-void mover_puntero(int x, int y) { estado_de({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+std::optional<std::pair<int, int>> posicion_puntero() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return std::nullopt;
+    Window raiz, hijo;
+    int x = 0, y = 0, wx, wy;
+    unsigned int mascara;
+    const bool bien = XQueryPointer(d, DefaultRootWindow(d), &raiz, &hijo, &x, &y, &wx, &wy, &mascara);
+    XCloseDisplay(d);
+    if (!bien) return std::nullopt;
+    return std::pair{x, y};
+}
+
+void mover_puntero(int x, int y) {
+    // xdotool's --sync waits (seconds) for a motion that never comes when
+    // the pointer is already there.
+    if (posicion_puntero() == std::pair{x, y}) return;
+    estado_de({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void pulsar(int boton) { estado_de({"xdotool", "mousedown", std::to_string(boton)}); }
 void soltar(int boton) { estado_de({"xdotool", "mouseup", std::to_string(boton)}); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace prueba {
@@ -39,6 +40,8 @@ bool override_redirect(const std::string& id);
 // The pixel at a screen point, as 0xRRGGBB.
 uint32_t pixel(int x, int y);
 
+// Where the pointer is on the screen.
+std::optional<std::pair<int, int>> posicion_puntero();
 // Real pointer input through xdotool.
 void mover_puntero(int x, int y);
 void pulsar(int boton);

@@ -1,0 +1,119 @@
+// The drag handlers inside the process: the resize mode switch, and what
+// the handlers do with events that come at odd moments.
+#include <gtest/gtest.h>  // before the X headers, which define None and Bool
+
+#include "settings/config.h"
+#include "support/servidor_x.h"
+#include "ventana_en_proceso.h"
+
+#include <filesystem>
+
+using namespace morvane;
+using prueba::procesar;
+
+namespace {
+
+prueba::ServidorX& servidor() {
+    static prueba::ServidorX x;
+    return x;
+}
+
+Documento con_resize(bool activo) {
+    Documento r = documento_por_defecto()["v1"];
+    r["resize"] = activo;
+    return r;
+}
+
+class ArrastreTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { servidor(); }
+    void SetUp() override { prueba::mover_puntero(10, 10); }
+
+    static std::string geometria(prueba::VentanaEnProceso& p) { return p.tk.texto({"wm", "geometry", p.v->win}); }
+    static Documento guardado(prueba::VentanaEnProceso&) {
+        return Documento::parse(prueba::leer(CONFIG_PATH));
+    }
+    // The menu's resize entry, as the user picks it: Tk flips the variable,
+    // then runs the entry's command.
+    static void pulsar_entrada_resize(prueba::VentanaEnProceso& p) { p.tk({p.v->menu, "invoke", 0}); }
+};
+
+}  // namespace
+
+TEST_F(ArrastreTest, toggling_resize_stores_a_boolean_saves_and_shows_the_move_cursor_when_off) {
+    prueba::VentanaEnProceso p(con_resize(true));
+    prueba::mover_puntero(945, 80);
+    prueba::mover_puntero(946, 80);
+    procesar(std::chrono::milliseconds(80));
+    ASSERT_EQ(p.cursor(), "sb_h_double_arrow");
+
+    pulsar_entrada_resize(p);
+    EXPECT_EQ(p.config["v1"]["resize"], false);
+    EXPECT_TRUE(p.config["v1"]["resize"].is_boolean());
+    EXPECT_EQ(guardado(p)["v1"]["resize"], false);
+    EXPECT_EQ(p.cursor(), "fleur");  // at once, before any motion
+
+    std::filesystem::remove(CONFIG_PATH);
+    pulsar_entrada_resize(p);
+    EXPECT_EQ(p.config["v1"]["resize"], true);
+    EXPECT_EQ(guardado(p)["v1"]["resize"], true);
+    EXPECT_EQ(p.cursor(), "fleur");  // unchanged until the pointer moves
+    prueba::mover_puntero(945, 80);
+    procesar(std::chrono::milliseconds(80));
+    EXPECT_EQ(p.cursor(), "sb_h_double_arrow");
+}
+
+TEST_F(ArrastreTest, a_drag_event_before_any_press_changes_nothing) {
+    prueba::VentanaEnProceso p(con_resize(true));
+    const std::string antes = geometria(p);
+    p.v->arrastrar(tk::Evento{5, 5, 400, 300});
+    procesar(std::chrono::milliseconds(50));
+    EXPECT_EQ(geometria(p), antes);
+    EXPECT_FALSE(std::filesystem::exists(CONFIG_PATH));
+}
+
+TEST_F(ArrastreTest, a_resize_mode_change_during_a_drag_leaves_that_drag_alone) {
+    {
+        // Pressed on the east edge with the mode on: still a resize after the mode goes off.
+        prueba::VentanaEnProceso p(con_resize(true));
+        prueba::mover_puntero(946, 80);
+        procesar(std::chrono::milliseconds(50));
+        prueba::pulsar(1);
+        procesar(std::chrono::milliseconds(50));
+        pulsar_entrada_resize(p);
+        ASSERT_FALSE(p.v->resize_mode.get_bool());
+        prueba::mover_puntero(976, 90);
+        procesar(std::chrono::milliseconds(100));
+        EXPECT_EQ(geometria(p), "180x40+800+60");
+        prueba::soltar(1);
+        procesar(std::chrono::milliseconds(100));
+        EXPECT_EQ(guardado(p)["v1"]["w"], 180);
+    }
+    {
+        // Pressed on the same edge with the mode off: still a move after it goes on.
+        prueba::mover_puntero(10, 10);
+        prueba::VentanaEnProceso p(con_resize(false));
+        prueba::mover_puntero(946, 80);
+        procesar(std::chrono::milliseconds(50));
+        prueba::pulsar(1);
+        procesar(std::chrono::milliseconds(50));
+        pulsar_entrada_resize(p);
+        ASSERT_TRUE(p.v->resize_mode.get_bool());
+        prueba::mover_puntero(976, 90);
+        procesar(std::chrono::milliseconds(100));
+        EXPECT_EQ(geometria(p), "150x40+830+70");
+        prueba::soltar(1);
+        procesar(std::chrono::milliseconds(100));
+        EXPECT_EQ(guardado(p)["v1"]["x"], 830);
+        // The next press follows the new mode.
+        prueba::mover_puntero(976, 90);
+        procesar(std::chrono::milliseconds(50));
+        prueba::pulsar(1);
+        procesar(std::chrono::milliseconds(50));
+        prueba::mover_puntero(996, 90);
+        procesar(std::chrono::milliseconds(100));
+        prueba::soltar(1);
+        procesar(std::chrono::milliseconds(100));
+        EXPECT_EQ(geometria(p), "170x40+830+70");
+    }
+}
