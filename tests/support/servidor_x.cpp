@@ -82,6 +82,22 @@ uint32_t pixel(int x, int y) {
     return v;
 }
 
+std::vector<uint32_t> pixeles(int x, int y, int w, int h) {
+    std::vector<uint32_t> v;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return v;
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+    if (img) {
+        v.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) v.push_back(static_cast<uint32_t>(XGetPixel(img, i, j)) & 0xFFFFFF);
+        XDestroyImage(img);
+    }
+    XCloseDisplay(d);
+    return v;
+}
+
 void mover_puntero(int x, int y) { estado_de({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
 void pulsar(int boton) { estado_de({"xdotool", "mousedown", std::to_string(boton)}); }
 void soltar(int boton) { estado_de({"xdotool", "mouseup", std::to_string(boton)}); }
