@@ -336,7 +336,9 @@ TEST(menu_test, a_thousand_language_changes_leave_widgets_commands_and_memory_fl
     EXPECT_EQ(longitud(p, {"info", "commands"}), ordenes);
     const long crecimiento = rss_kib() - rss;
     RecordProperty("rss_growth_kib", std::to_string(crecimiento));
+#ifndef __SANITIZE_ADDRESS__  // AddressSanitizer holds freed memory back in its quarantine
     EXPECT_LT(crecimiento, 1024) << "KiB grown over 1000 changes";
+#endif
 }
 
 TEST(menu_test, on_x11_the_popup_stays_posted_at_the_pointer_under_its_own_global_grab) {
