@@ -15,11 +15,11 @@ using prueba::ProgramaEnProceso;
 namespace {
 
 class EntornoX : public ::testing::Environment {
-public:
+   public:
     void SetUp() override { servidor_ = std::make_unique<prueba::ServidorX>(); }
     void TearDown() override { servidor_.reset(); }
 
-private:
+   private:
     std::unique_ptr<prueba::ServidorX> servidor_;
 };
 const auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);
@@ -27,13 +27,15 @@ const auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);
 // Counts the Tcl commands run while it lives: all of them, and the queries
 // that shaping the corners makes (winfo id, width, height of a toplevel).
 class Recuento {
-public:
-    explicit Recuento(Tcl_Interp* ip) : ip_(ip) { traza_ = Tcl_CreateObjTrace(ip, 0, 0, &Recuento::paso, this, nullptr); }
+   public:
+    explicit Recuento(Tcl_Interp* ip) : ip_(ip) {
+        traza_ = Tcl_CreateObjTrace(ip, 0, 0, &Recuento::paso, this, nullptr);
+    }
     ~Recuento() { Tcl_DeleteTrace(ip_, traza_); }
     int ordenes = 0;
     int winfo_ventana = 0;
 
-private:
+   private:
     static int paso(ClientData cd, Tcl_Interp*, int, const char*, Tcl_Command, int objc, Tcl_Obj* const objv[]) {
         auto* r = static_cast<Recuento*>(cd);
         ++r->ordenes;

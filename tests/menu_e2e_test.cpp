@@ -78,7 +78,7 @@ bool negro(uint32_t p) { return p == 0x000000; }
 bool blanco(uint32_t p) { return p == 0xFFFFFF; }
 
 class MenuE2E : public ::testing::TestWithParam<bool> {
-protected:
+   protected:
     static prueba::ServidorX& servidor(bool con_gestor) {
         static std::map<bool, std::unique_ptr<prueba::ServidorX>> servidores;
         auto& s = servidores[con_gestor];
@@ -123,7 +123,8 @@ protected:
     }
 
     void esperar_menu_cerrado() {
-        EXPECT_TRUE(prueba::esperar_hasta([] { return !menu_abierto() && !visible("color") && !visible("idioma"); }, 5s));
+        EXPECT_TRUE(
+            prueba::esperar_hasta([] { return !menu_abierto() && !visible("color") && !visible("idioma"); }, 5s));
     }
 
     // The entry at `indice` of the menu opened at (x, y).
@@ -197,8 +198,10 @@ TEST_P(MenuE2E, the_resize_entry_switches_only_its_own_window) {
     prueba::arrastrar_puntero(800 + 147, 80, 800 + 187, 80);
     prueba::arrastrar_puntero(1000 + 147, 80, 1000 + 187, 80);
     EXPECT_TRUE(prueba::esperar_hasta([&] {
-        return guardado()["v1"] == nlohmann::json::parse(R"({"w": 190, "h": 40, "x": 800, "y": 60, "logo": null, "resize": true})") &&
-               guardado()["v2"] == nlohmann::json::parse(R"({"w": 150, "h": 40, "x": 1040, "y": 60, "logo": null, "resize": false})");
+        return guardado()["v1"] ==
+                   nlohmann::json::parse(R"({"w": 190, "h": 40, "x": 800, "y": 60, "logo": null, "resize": true})") &&
+               guardado()["v2"] ==
+                   nlohmann::json::parse(R"({"w": 150, "h": 40, "x": 1040, "y": 60, "logo": null, "resize": false})");
     })) << guardado().dump();
 }
 

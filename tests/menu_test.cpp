@@ -20,11 +20,11 @@ using prueba::ProgramaEnProceso;
 namespace {
 
 class EntornoX : public ::testing::Environment {
-public:
+   public:
     void SetUp() override { servidor_ = std::make_unique<prueba::ServidorX>(); }
     void TearDown() override { servidor_.reset(); }
 
-private:
+   private:
     std::unique_ptr<prueba::ServidorX> servidor_;
 };
 const auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);

@@ -55,10 +55,10 @@ void VentanaTapadora::_crear_menu() {
     const std::string submenu_idioma = menu + ".idioma";
     menu_vacio(tk, submenu_idioma);
     const std::string cmd_idioma = comando("cambiar_idioma", [this] { cambiar_idioma(); });
-    tk({submenu_idioma, "add", "radiobutton", "-label", t("lang_es"), "-variable", idioma_var.nombre(), "-value",
-        "es", "-command", cmd_idioma});
-    tk({submenu_idioma, "add", "radiobutton", "-label", t("lang_en"), "-variable", idioma_var.nombre(), "-value",
-        "en", "-command", cmd_idioma});
+    tk({submenu_idioma, "add", "radiobutton", "-label", t("lang_es"), "-variable", idioma_var.nombre(), "-value", "es",
+        "-command", cmd_idioma});
+    tk({submenu_idioma, "add", "radiobutton", "-label", t("lang_en"), "-variable", idioma_var.nombre(), "-value", "en",
+        "-command", cmd_idioma});
     tk({menu, "add", "cascade", "-label", t("menu_language"), "-menu", submenu_idioma});
     tk({menu, "add", "separator"});
     tk({menu, "add", "command", "-label", t("menu_close"), "-command",
