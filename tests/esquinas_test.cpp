@@ -70,6 +70,7 @@ TEST(esquinas_test, region_reaches_one_pixel_past_the_window_with_14_pixel_corne
 TEST(esquinas_test, the_native_handle_is_read_as_tk_reports_it) {
     EXPECT_EQ(morvane::leer_manejador("0x1a2B"), 0x1a2bu);
     EXPECT_EQ(morvane::leer_manejador("0X10"), 16u);
+    EXPECT_EQ(morvane::leer_manejador("0x00000000001A0B2C"), 0x1a0b2cu);  // Tk on Windows: "0x" and a padded %p
     for (const char* malo : {"", "0x", "1a2b", "0xzz", "0x12 ", "-0x1", "0x-1"})
         EXPECT_THROW(morvane::leer_manejador(malo), std::invalid_argument) << '"' << malo << '"';
 }
