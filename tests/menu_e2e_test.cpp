@@ -5,6 +5,7 @@
 #include "support/carpeta.h"
 #include "support/proceso.h"
 #include "support/servidor_x.h"
+#include "texts/textos.h"
 #include "tk/interprete.h"
 
 #include <nlohmann/json.hpp>
@@ -24,17 +25,39 @@ namespace {
 constexpr int REDIMENSIONAR = 0, INSERTAR_LOGO = 2, COLOR = 5, IDIOMA = 6, CERRAR = 8, SALIR = 9;
 constexpr int BLANCO = 0, NEGRO = 1, ESPANOL = 0, INGLES = 1;
 
-// Where the entries of a menu of this shape lie, measured with the same Tk
-// on the same server: the vertical middle of each entry, from the top.
+// Where the entries of the menu lie, measured with the same Tk on the same
+// server: the vertical middle of each entry, from the top; and how wide the
+// menu is in each language.
 struct Disposicion {
     std::vector<int> medio, medio_sub;
-    int alto = 0, alto_sub = 0;
+    int alto = 0, ancho_es = 0, ancho_en = 0;
 };
 
 Disposicion medir() {
     tk::Interprete tk;
     tk({"wm", "withdraw", "."});
-    auto medios = [&](const std::string& m, int n, int alto) {
+    const std::pair<const char*, const char*> filas[] = {
+        {"checkbutton", "menu_resize"},  {"separator", ""}, {"command", "menu_insert_logo"},
+        {"command", "menu_remove_logo"}, {"separator", ""}, {"cascade", "menu_color"},
+        {"cascade", "menu_language"},    {"separator", ""}, {"command", "menu_close"},
+        {"command", "menu_quit"}};
+    Disposicion d;
+    for (const char* idioma : {"es", "en"}) {
+        const std::string m = std::string(".") + idioma;
+        tk({"menu", m, "-tearoff", 0});
+        for (const auto& [tipo, clave] : filas) {
+            if (std::string_view(tipo) == "separator") {
+                tk({m, "add", tipo});
+            } else {
+                tk({m, "add", tipo, "-label", morvane::texto(idioma, clave)});
+            }
+        }
+    }
+    tk({"menu", ".s", "-tearoff", 0});
+    for (int i = 0; i < 2; ++i) tk({".s", "add", "radiobutton", "-label", "x"});
+    tk({"update", "idletasks"});
+    auto medios = [&](const std::string& m, int n) {
+        const int alto = tk.entero({"winfo", "reqheight", m});
         std::vector<int> r;
         for (int i = 0; i < n; ++i) {
             const int y0 = tk.entero({m, "yposition", i});
@@ -43,23 +66,11 @@ Disposicion medir() {
         }
         return r;
     };
-    tk({"menu", ".m", "-tearoff", 0});
-    for (const char* tipo : {"checkbutton", "separator", "command", "command", "separator", "cascade", "cascade",
-                             "separator", "command", "command"}) {
-        if (std::string_view(tipo) == "separator") {
-            tk({".m", "add", tipo});
-        } else {
-            tk({".m", "add", tipo, "-label", "x"});
-        }
-    }
-    tk({"menu", ".s", "-tearoff", 0});
-    for (int i = 0; i < 2; ++i) tk({".s", "add", "radiobutton", "-label", "x"});
-    tk({"update", "idletasks"});
-    Disposicion d;
-    d.alto = tk.entero({"winfo", "reqheight", ".m"});
-    d.alto_sub = tk.entero({"winfo", "reqheight", ".s"});
-    d.medio = medios(".m", 10, d.alto);
-    d.medio_sub = medios(".s", 2, d.alto_sub);
+    d.alto = tk.entero({"winfo", "reqheight", ".es"});
+    d.ancho_es = tk.entero({"winfo", "reqwidth", ".es"});
+    d.ancho_en = tk.entero({"winfo", "reqwidth", ".en"});
+    d.medio = medios(".es", 10);
+    d.medio_sub = medios(".s", 2);
     return d;
 }
 
@@ -112,7 +123,7 @@ class MenuE2E : public ::testing::TestWithParam<bool> {
         std::optional<Geometria> m;
         EXPECT_TRUE(prueba::esperar_hasta([&] { return (m = menu_abierto()).has_value(); }, 5s));
         if (!m) throw std::runtime_error("no menu");
-        EXPECT_EQ(m->h, disposicion_.alto) << "the menu's shape differs from the one measured";
+        EXPECT_EQ(m->h, disposicion_.alto) << "the menu's entries differ from the ones measured";
         return *m;
     }
 
@@ -161,6 +172,7 @@ TEST_P(MenuE2E, a_right_click_opens_the_menu_at_the_pointer_and_a_click_outside_
     const Geometria m = abrir_menu(1050, 80);
     EXPECT_EQ(m.x, 1050);
     EXPECT_EQ(m.y, 80);
+    EXPECT_EQ(m.w, disposicion_.ancho_es);
     pulsar_en(870, 75);  // on "v1": a press and release there would save its place
     esperar_menu_cerrado();
     prueba::dormir(300ms);
@@ -185,6 +197,14 @@ TEST_P(MenuE2E, black_and_english_chosen_in_one_menu_reach_both_windows_and_the_
     EXPECT_EQ(guardado()["idioma"], "en");
     EXPECT_EQ(guardado()["color"], "black");
     EXPECT_TRUE(negro(prueba::pixel(803, 63)) && negro(prueba::pixel(1003, 63)));
+
+    // Each window's next menu is the rebuilt one, in English.
+    ASSERT_NE(disposicion_.ancho_es, disposicion_.ancho_en);
+    for (int x : {875, 1075}) {
+        EXPECT_EQ(abrir_menu(x, 80).w, disposicion_.ancho_en) << x;
+        pulsar_en(300, 500);  // outside: closes it
+        esperar_menu_cerrado();
+    }
 }
 
 TEST_P(MenuE2E, the_resize_entry_switches_only_its_own_window) {
