@@ -6,11 +6,36 @@
 
 namespace morvane {
 
+namespace {
+
+// Whether a widget still exists; false too once the whole application is
+// gone (the quit entry destroys the root), when Tk answers no query at all.
+bool existe(tk::Interprete& tk, const std::string& widget) {
+    return tk.principal() != nullptr && tk.entero({"winfo", "exists", widget}) == 1;
+}
+
+// A menu with no entries under this name: the one already there emptied, or
+// a new one.
+void menu_vacio(tk::Interprete& tk, const std::string& nombre) {
+    if (existe(tk, nombre)) {
+        tk({nombre, "delete", 0, "end"});
+    } else {
+        tk({"menu", nombre, "-tearoff", 0});
+    }
+}
+
+}  // namespace
+
+// Tk 8.6 keeps about a kilobyte of every menu widget it destroys, so a
+// rebuild does not create a menu each time: a window has two, and each
+// rebuild fills the one that the rebuild before it replaced. That one is
+// never the menu whose language entry is running the rebuild, which Tk is
+// still inside and which stays untouched until the next rebuild.
 void VentanaTapadora::_crear_menu() {
-    static unsigned long contador = 0;
     tk::Interprete& tk = root;
-    menu = win + ".menu" + std::to_string(++contador);
-    tk({"menu", menu, "-tearoff", 0});
+    const std::string primero = win + ".menu1";
+    menu = menu == primero ? win + ".menu2" : primero;
+    menu_vacio(tk, menu);
     tk({menu, "add", "checkbutton", "-label", t("menu_resize"), "-variable", resize_mode.nombre(), "-command",
         comando("toggle_resize", [this] { toggle_resize(); })});
     tk({menu, "add", "separator"});
@@ -20,7 +45,7 @@ void VentanaTapadora::_crear_menu() {
         comando("quitar_logo", [this] { quitar_logo(); })});
     tk({menu, "add", "separator"});
     const std::string submenu_color = menu + ".color";
-    tk({"menu", submenu_color, "-tearoff", 0});
+    menu_vacio(tk, submenu_color);
     const std::string cmd_color = comando("cambiar_color", [this] { cambiar_color(); });
     tk({submenu_color, "add", "radiobutton", "-label", t("color_blanco"), "-variable", color_var.nombre(), "-value",
         "white", "-command", cmd_color});
@@ -28,12 +53,12 @@ void VentanaTapadora::_crear_menu() {
         "black", "-command", cmd_color});
     tk({menu, "add", "cascade", "-label", t("menu_color"), "-menu", submenu_color});
     const std::string submenu_idioma = menu + ".idioma";
-    tk({"menu", submenu_idioma, "-tearoff", 0});
+    menu_vacio(tk, submenu_idioma);
     const std::string cmd_idioma = comando("cambiar_idioma", [this] { cambiar_idioma(); });
-    tk({submenu_idioma, "add", "radiobutton", "-label", t("lang_es"), "-variable", idioma_var.nombre(), "-value",
-        "es", "-command", cmd_idioma});
-    tk({submenu_idioma, "add", "radiobutton", "-label", t("lang_en"), "-variable", idioma_var.nombre(), "-value",
-        "en", "-command", cmd_idioma});
+    tk({submenu_idioma, "add", "radiobutton", "-label", t("lang_es"), "-variable", idioma_var.nombre(), "-value", "es",
+        "-command", cmd_idioma});
+    tk({submenu_idioma, "add", "radiobutton", "-label", t("lang_en"), "-variable", idioma_var.nombre(), "-value", "en",
+        "-command", cmd_idioma});
     tk({menu, "add", "cascade", "-label", t("menu_language"), "-menu", submenu_idioma});
     tk({menu, "add", "separator"});
     tk({menu, "add", "command", "-label", t("menu_close"), "-command",
@@ -67,8 +92,25 @@ void VentanaTapadora::aplicar_color() {
 }
 
 void VentanaTapadora::mostrar_menu(const tk::Evento& event) {
-    root({"tk_popup", menu, event.x_root, event.y_root});
-    root({"grab", "release", menu});
+    // The grab belongs to the menu that was posted, even if a rebuild has
+    // replaced `menu` by the time tk_popup returns.
+    const std::string mostrado = menu;
+    // On X11 tk_popup returns at once, leaving the menu posted under a global
+    // grab that Tk's menu bindings release when the menu closes. Releasing it
+    // here would let a click outside the menu reach the window below while
+    // the menu stays open. Elsewhere tk_popup returns once the menu is closed.
+    const bool x11 = root.texto({"tk", "windowingsystem"}) == "x11";
+    try {
+        root({"tk_popup", mostrado, event.x_root, event.y_root});
+    } catch (...) {
+        if (existe(root, mostrado)) {
+            root({"grab", "release", mostrado});
+            // Posted without its grab, nothing would ever close it.
+            if (x11) root({mostrado, "unpost"});
+        }
+        throw;
+    }
+    if (!x11 && existe(root, mostrado)) root({"grab", "release", mostrado});
 }
 
 }  // namespace morvane

@@ -82,6 +82,23 @@ uint32_t pixel(int x, int y) {
     return v;
 }
 
+std::vector<uint32_t> pixeles(int x, int y, int w, int h) {
+    std::vector<uint32_t> v;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return v;
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+    if (img) {
+        v.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) v.push_back(static_cast<uint32_t>(XGetPixel(img, i, j)) & 0xFFFFFF);
+        XDestroyImage(img);
+    }
+    XCloseDisplay(d);
+    return v;
+}
+
+
 std::optional<std::pair<int, int>> posicion_puntero() {
     Display* d = XOpenDisplay(nullptr);
     if (!d) return std::nullopt;

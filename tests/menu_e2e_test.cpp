@@ -1,0 +1,259 @@
+// The popup menu of the running program, worked with real clicks on a
+// private X server, bare and under a window manager.
+#include <gtest/gtest.h>
+
+#include "support/carpeta.h"
+#include "support/proceso.h"
+#include "support/servidor_x.h"
+#include "texts/textos.h"
+#include "tk/interprete.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+
+using namespace std::chrono_literals;
+using prueba::Geometria;
+
+namespace {
+
+// Entry positions, top to bottom; their heights depend on the font alone.
+constexpr int REDIMENSIONAR = 0, INSERTAR_LOGO = 2, COLOR = 5, IDIOMA = 6, CERRAR = 8, SALIR = 9;
+constexpr int BLANCO = 0, NEGRO = 1, ESPANOL = 0, INGLES = 1;
+
+// Where the entries of the menu lie, measured with the same Tk on the same
+// server: the vertical middle of each entry, from the top; and how wide the
+// menu is in each language.
+struct Disposicion {
+    std::vector<int> medio, medio_sub;
+    int alto = 0, ancho_es = 0, ancho_en = 0;
+};
+
+Disposicion medir() {
+    tk::Interprete tk;
+    tk({"wm", "withdraw", "."});
+    const std::pair<const char*, const char*> filas[] = {
+        {"checkbutton", "menu_resize"},  {"separator", ""}, {"command", "menu_insert_logo"},
+        {"command", "menu_remove_logo"}, {"separator", ""}, {"cascade", "menu_color"},
+        {"cascade", "menu_language"},    {"separator", ""}, {"command", "menu_close"},
+        {"command", "menu_quit"}};
+    Disposicion d;
+    for (const char* idioma : {"es", "en"}) {
+        const std::string m = std::string(".") + idioma;
+        tk({"menu", m, "-tearoff", 0});
+        for (const auto& [tipo, clave] : filas) {
+            if (std::string_view(tipo) == "separator") {
+                tk({m, "add", tipo});
+            } else {
+                tk({m, "add", tipo, "-label", morvane::texto(idioma, clave)});
+            }
+        }
+    }
+    tk({"menu", ".s", "-tearoff", 0});
+    for (int i = 0; i < 2; ++i) tk({".s", "add", "radiobutton", "-label", "x"});
+    tk({"update", "idletasks"});
+    auto medios = [&](const std::string& m, int n) {
+        const int alto = tk.entero({"winfo", "reqheight", m});
+        std::vector<int> r;
+        for (int i = 0; i < n; ++i) {
+            const int y0 = tk.entero({m, "yposition", i});
+            const int y1 = i + 1 < n ? tk.entero({m, "yposition", i + 1}) : alto - 1;
+            r.push_back((y0 + y1) / 2);
+        }
+        return r;
+    };
+    d.alto = tk.entero({"winfo", "reqheight", ".es"});
+    d.ancho_es = tk.entero({"winfo", "reqwidth", ".es"});
+    d.ancho_en = tk.entero({"winfo", "reqwidth", ".en"});
+    d.medio = medios(".es", 10);
+    d.medio_sub = medios(".s", 2);
+    return d;
+}
+
+std::optional<Geometria> unica(const std::string& nombre) {
+    const std::vector<std::string> ids = prueba::ventanas_llamadas(nombre);
+    if (ids.size() != 1) return std::nullopt;
+    return prueba::geometria(ids[0]);
+}
+
+// The posted menu window: Tk names it after the menu ("menu1", "menu2").
+std::optional<Geometria> menu_abierto() { return unica("menu[0-9]+"); }
+
+bool visible(const std::string& nombre) { return !prueba::ventanas_llamadas(nombre).empty(); }
+
+bool negro(uint32_t p) { return p == 0x000000; }
+bool blanco(uint32_t p) { return p == 0xFFFFFF; }
+
+class MenuE2E : public ::testing::TestWithParam<bool> {
+   protected:
+    static prueba::ServidorX& servidor(bool con_gestor) {
+        static std::map<bool, std::unique_ptr<prueba::ServidorX>> servidores;
+        auto& s = servidores[con_gestor];
+        if (!s) s = std::make_unique<prueba::ServidorX>(con_gestor);
+        return *s;
+    }
+
+    void SetUp() override {
+        ::setenv("DISPLAY", servidor(GetParam()).display().c_str(), 1);
+        disposicion_ = medir();
+        copia_ = carpeta_ / "morvane";
+        std::filesystem::copy_file(MORVANE_EXE, copia_);
+        prueba::mover_puntero(5, 5);
+    }
+
+    void iniciar(const std::string& config = "") {
+        if (!config.empty()) prueba::escribir(archivo(), config);
+        programa_ = std::make_unique<prueba::Proceso>(std::vector<std::string>{copia_.string()}, carpeta_.ruta());
+        ASSERT_TRUE(prueba::esperar_hasta([] { return visible("v1") && visible("v2"); }));
+        prueba::dormir(300ms);  // first drawing
+    }
+
+    std::filesystem::path archivo() const { return carpeta_ / "morvane_config.json"; }
+    nlohmann::json guardado() const { return nlohmann::json::parse(prueba::leer(archivo())); }
+
+    // Right click at (x, y); the menu that opens.
+    Geometria abrir_menu(int x, int y) {
+        prueba::mover_puntero(x, y);
+        prueba::dormir(50ms);
+        prueba::clic(3);
+        std::optional<Geometria> m;
+        EXPECT_TRUE(prueba::esperar_hasta([&] { return (m = menu_abierto()).has_value(); }, 5s));
+        if (!m) throw std::runtime_error("no menu");
+        EXPECT_EQ(m->h, disposicion_.alto) << "the menu's entries differ from the ones measured";
+        return *m;
+    }
+
+    void pulsar_en(int x, int y) {
+        prueba::mover_puntero(x, y);
+        prueba::dormir(80ms);
+        prueba::clic(1);
+    }
+
+    void esperar_menu_cerrado() {
+        EXPECT_TRUE(
+            prueba::esperar_hasta([] { return !menu_abierto() && !visible("color") && !visible("idioma"); }, 5s));
+    }
+
+    // The entry at `indice` of the menu opened at (x, y).
+    void elegir(int x, int y, int indice) {
+        const Geometria m = abrir_menu(x, y);
+        pulsar_en(m.x + 30, m.y + disposicion_.medio[indice]);
+    }
+
+    // An entry of the color or language submenu of the menu opened at (x, y).
+    void elegir_en_submenu(int x, int y, int cascada, int entrada) {
+        const Geometria m = abrir_menu(x, y);
+        pulsar_en(m.x + 30, m.y + disposicion_.medio[cascada]);
+        const std::string nombre = cascada == COLOR ? "color" : "idioma";
+        std::optional<Geometria> s;
+        ASSERT_TRUE(prueba::esperar_hasta([&] { return (s = unica(nombre)).has_value(); }, 5s));
+        pulsar_en(s->x + 20, s->y + disposicion_.medio_sub[entrada]);
+        esperar_menu_cerrado();
+    }
+
+    prueba::Carpeta carpeta_;
+    std::filesystem::path copia_;
+    Disposicion disposicion_;
+    std::unique_ptr<prueba::Proceso> programa_;
+};
+
+const char* const BLANCO_ES =
+    R"({"v1": {"w": 150, "h": 40, "x": 800, "y": 60, "logo": null, "resize": false}, )"
+    R"("v2": {"w": 150, "h": 40, "x": 1000, "y": 60, "logo": null, "resize": false}, "idioma": "es", "color": "white"})";
+
+}  // namespace
+
+TEST_P(MenuE2E, a_right_click_opens_the_menu_at_the_pointer_and_a_click_outside_only_closes_it) {
+    iniciar();
+    const Geometria m = abrir_menu(1050, 80);
+    EXPECT_EQ(m.x, 1050);
+    EXPECT_EQ(m.y, 80);
+    EXPECT_EQ(m.w, disposicion_.ancho_es);
+    pulsar_en(870, 75);  // on "v1": a press and release there would save its place
+    esperar_menu_cerrado();
+    prueba::dormir(300ms);
+    EXPECT_FALSE(std::filesystem::exists(archivo()));
+    EXPECT_EQ(prueba::geometria(prueba::ventanas_llamadas("v1").at(0)), (Geometria{800, 60, 150, 40}));
+    EXPECT_TRUE(programa_->vivo());
+}
+
+TEST_P(MenuE2E, black_and_english_chosen_in_one_menu_reach_both_windows_and_the_file) {
+    iniciar(BLANCO_ES);
+    ASSERT_TRUE(blanco(prueba::pixel(803, 63)) && blanco(prueba::pixel(1003, 63)));
+    elegir_en_submenu(875, 80, COLOR, NEGRO);
+    EXPECT_TRUE(prueba::esperar_hasta([] { return negro(prueba::pixel(803, 63)) && negro(prueba::pixel(1003, 63)); }));
+    EXPECT_EQ(guardado()["color"], "black");
+
+    prueba::dormir(200ms);
+    const auto antes1 = prueba::pixeles(800, 60, 150, 40), antes2 = prueba::pixeles(1000, 60, 150, 40);
+    elegir_en_submenu(1075, 80, IDIOMA, INGLES);
+    EXPECT_TRUE(prueba::esperar_hasta([&] {
+        return prueba::pixeles(800, 60, 150, 40) != antes1 && prueba::pixeles(1000, 60, 150, 40) != antes2;
+    })) << "both captions redrawn in English";
+    EXPECT_EQ(guardado()["idioma"], "en");
+    EXPECT_EQ(guardado()["color"], "black");
+    EXPECT_TRUE(negro(prueba::pixel(803, 63)) && negro(prueba::pixel(1003, 63)));
+
+    // Each window's next menu is the rebuilt one, in English.
+    ASSERT_NE(disposicion_.ancho_es, disposicion_.ancho_en);
+    for (int x : {875, 1075}) {
+        EXPECT_EQ(abrir_menu(x, 80).w, disposicion_.ancho_en) << x;
+        pulsar_en(300, 500);  // outside: closes it
+        esperar_menu_cerrado();
+    }
+}
+
+TEST_P(MenuE2E, the_resize_entry_switches_only_its_own_window) {
+    iniciar();
+    elegir(875, 80, REDIMENSIONAR);
+    esperar_menu_cerrado();
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return std::filesystem::exists(archivo()); }));
+    EXPECT_EQ(guardado()["v1"]["resize"], true);
+    EXPECT_EQ(guardado()["v2"]["resize"], false);
+
+    prueba::arrastrar_puntero(800 + 147, 80, 800 + 187, 80);
+    prueba::arrastrar_puntero(1000 + 147, 80, 1000 + 187, 80);
+    EXPECT_TRUE(prueba::esperar_hasta([&] {
+        return guardado()["v1"] ==
+                   nlohmann::json::parse(R"({"w": 190, "h": 40, "x": 800, "y": 60, "logo": null, "resize": true})") &&
+               guardado()["v2"] ==
+                   nlohmann::json::parse(R"({"w": 150, "h": 40, "x": 1040, "y": 60, "logo": null, "resize": false})");
+    })) << guardado().dump();
+}
+
+TEST_P(MenuE2E, close_this_window_closes_that_one_alone) {
+    iniciar();
+    elegir(875, 80, CERRAR);
+    EXPECT_TRUE(prueba::esperar_hasta([] { return !visible("v1"); }));
+    prueba::dormir(300ms);
+    EXPECT_TRUE(visible("v2"));
+    EXPECT_TRUE(programa_->vivo());
+    EXPECT_FALSE(std::filesystem::exists(archivo()));
+}
+
+TEST_P(MenuE2E, quit_ends_the_program_with_status_0_and_writes_nothing) {
+    iniciar();
+    elegir(1075, 80, SALIR);
+    EXPECT_EQ(programa_->esperar(5s), 0);
+    EXPECT_FALSE(std::filesystem::exists(archivo()));
+}
+
+TEST_P(MenuE2E, insert_logo_opens_the_file_dialog) {
+    iniciar();
+    elegir(875, 80, INSERTAR_LOGO);
+    std::optional<Geometria> d;
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return (d = unica("Elige una imagen para el logo")).has_value(); }));
+    prueba::mover_puntero(d->x + d->w / 2, d->y + 10);
+    prueba::dormir(100ms);
+    prueba::estado_de({"xdotool", "key", "Escape"});
+    EXPECT_TRUE(prueba::esperar_hasta([] { return !visible("Elige una imagen para el logo"); }));
+    EXPECT_TRUE(programa_->vivo());
+    EXPECT_FALSE(std::filesystem::exists(archivo())) << "a cancelled dialog saves nothing";
+}
+
+INSTANTIATE_TEST_SUITE_P(, MenuE2E, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "con_openbox" : "sin_gestor"; });
