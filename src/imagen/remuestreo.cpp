@@ -2,8 +2,6 @@
 
 namespace morvane::imagen {
 
-Imagen decodificar(const std::filesystem::path&) { throw ErrorImagen("not built yet"); }
-
 Imagen redimensionar(const Imagen& origen, int ancho, int alto) {
     Imagen r;
     r.ancho = ancho;
