@@ -88,7 +88,14 @@ Imagen decodificar_memoria(const uint8_t* datos, size_t n) {
 
     // The header alone first: a bomb is refused before the decoder allocates.
     int ancho = 0, alto = 0;
-    if (!stb::info(datos, len, &ancho, &alto)) throw ErrorImagen(explicar(stb::motivo()));
+    if (!stb::info(datos, len, &ancho, &alto)) {
+        // The decoder refuses some sizes itself; a PNG says which in plain bytes.
+        if (std::string_view(stb::motivo()) == "too large" && n >= 24 && datos[0] == 0x89 && datos[1] == 'P') {
+            auto grande = [&](size_t i) { return int64_t{datos[i]} << 24 | datos[i + 1] << 16 | datos[i + 2] << 8 | datos[i + 3]; };
+            throw ErrorImagen(demasiado_grande(grande(16), grande(20)));
+        }
+        throw ErrorImagen(explicar(stb::motivo()));
+    }
     if (ancho <= 0 || alto <= 0) throw ErrorImagen(DANADA);
     if (int64_t{ancho} * alto > MAXIMO_PIXELES) throw ErrorImagen(demasiado_grande(ancho, alto));
 

@@ -3,6 +3,7 @@
 // decoder needs no stdio of its own.
 #include <cstddef>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -30,7 +31,21 @@ namespace morvane::imagen::stb {
 
 bool info(const unsigned char* datos, int n, int* ancho, int* alto) {
     int canales = 0;
-    return stbi_info_from_memory(datos, n, ancho, alto, &canales) != 0;
+    if (stbi_info_from_memory(datos, n, ancho, alto, &canales)) return true;
+    // Having tried every format, stb_image always says "unknown image type";
+    // the format that the signature names tells what is wrong with the file.
+    stbi__context s;
+    stbi__start_mem(&s, datos, n);
+    stbi__err("unknown image type", "");
+    if (n >= 8 && std::memcmp(datos, "\x89PNG\r\n\x1a\n", 8) == 0)
+        stbi__png_info(&s, ancho, alto, &canales);
+    else if (n >= 2 && datos[0] == 0xff && datos[1] == 0xd8)
+        stbi__jpeg_info(&s, ancho, alto, &canales);
+    else if (n >= 2 && datos[0] == 'B' && datos[1] == 'M')
+        stbi__bmp_info(&s, ancho, alto, &canales);
+    else if (n >= 4 && std::memcmp(datos, "GIF8", 4) == 0)
+        stbi__gif_info(&s, ancho, alto, &canales);
+    return false;
 }
 
 unsigned char* cargar_rgba(const unsigned char* datos, int n, int* ancho, int* alto) {
