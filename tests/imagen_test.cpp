@@ -82,12 +82,16 @@ TEST(imagen_test, decodes_each_format_to_rgba) {
         std::array<int, 4> esperado;
         int tolerancia;
     };
-    // rgba.png and rgb.bmp hold pixel (x, y) = (50x, 80y, 100, 255 - 40x).
+    // rgba.png, the BMPs, the GIF and progresiva.jpg hold pixel (x, y) =
+    // (50x, 80y, 100, 255 - 40x), without the alpha where the format has none.
     const Caso casos[] = {
         {"rgba.png", 5, 3, false, 3, 2, {150, 160, 100, 135}, 0},
         {"rgb.bmp", 5, 3, true, 4, 1, {200, 80, 100, 255}, 0},
         {"azul.jpg", 16, 16, true, 9, 7, {40, 160, 220, 255}, 3},
         {"gris.jpg", 16, 16, true, 2, 12, {90, 90, 90, 255}, 2},
+        {"progresiva.jpg", 24, 16, true, 3, 2, {150, 160, 100, 255}, 10},
+        {"paleta.bmp", 5, 3, true, 4, 1, {200, 80, 100, 255}, 0},
+        {"animable.gif", 5, 3, true, 4, 1, {200, 80, 100, 255}, 0},
         {"paleta.png", 4, 2, false, 0, 0, {255, 0, 0, 255}, 0},
         {"paleta.png", 4, 2, false, 1, 0, {0, 255, 0, 0}, 0},  // the transparent palette entry
         {"gris16.png", 3, 2, true, 2, 1, {0x36, 0x36, 0x36, 255}, 0},  // 0x369c keeps its high byte
@@ -124,26 +128,12 @@ TEST(imagen_test, files_that_cannot_be_read_give_the_file_system_words) {
     EXPECT_EQ(mensaje([&] { decodificar(c / "carpeta.png"); }), del_sistema(std::errc::is_a_directory));
     EXPECT_EQ(mensaje([&] { decodificar(c / "vacio.png"); }), "The file is empty");
     EXPECT_EQ(mensaje([&] { decodificar(c / "nota.png"); }),
-              "The file is not a picture in a known format (BMP, JPEG, PNG, GIF, ...)");
+              "The file is not a picture in a known format (BMP, GIF, JPEG or PNG)");
     if (::geteuid() != 0) {  // root reads anything
         prueba::escribir(c / "cerrado.png", prueba::leer(FIXTURAS / "rgba.png"));
         fs::permissions(c / "cerrado.png", fs::perms::none);
         EXPECT_EQ(mensaje([&] { decodificar(c / "cerrado.png"); }), del_sistema(std::errc::permission_denied));
     }
-}
-
-TEST(imagen_test, damaged_and_truncated_pictures_give_one_line) {
-    prueba::Carpeta c;
-    std::string png = prueba::leer(FIXTURAS / "entrelazada.png");
-    const auto idat = png.find("IDAT");
-    ASSERT_NE(idat, std::string::npos);
-    std::string danado = png;
-    std::fill(danado.begin() + idat + 6, danado.begin() + idat + 40, '\xff');
-    prueba::escribir(c / "danado.png", danado);
-    prueba::escribir(c / "cortado.png", png.substr(0, png.size() / 2));
-    prueba::escribir(c / "cabecera.png", png.substr(0, 12));
-    for (const char* f : {"danado.png", "cortado.png", "cabecera.png"})
-        EXPECT_EQ(mensaje([&] { decodificar(c / f); }), "The picture file is damaged or truncated") << f;
 }
 
 // A PNG signature and an IHDR chunk claiming the given size, nothing else.
@@ -169,6 +159,37 @@ std::string cabecera_bmp(int32_t ancho, int32_t alto) {
     return s;
 }
 
+TEST(imagen_test, damaged_and_truncated_pictures_give_one_line) {
+    prueba::Carpeta c;
+    std::string png = prueba::leer(FIXTURAS / "entrelazada.png");
+    const auto idat = png.find("IDAT");
+    ASSERT_NE(idat, std::string::npos);
+    std::string danado = png;
+    std::fill(danado.begin() + idat + 6, danado.begin() + idat + 40, '\xff');
+    prueba::escribir(c / "danado.png", danado);
+    prueba::escribir(c / "cortado.png", png.substr(0, png.size() / 2));
+    prueba::escribir(c / "cabecera.png", png.substr(0, 12));
+    // A BMP header that promises 4000 x 4000 pixels and holds none.
+    prueba::escribir(c / "sin_pixeles.bmp", cabecera_bmp(4000, 4000));
+    prueba::escribir(c / "cortado.bmp", prueba::leer(FIXTURAS / "paleta.bmp").substr(0, 1090));
+    for (const char* f : {"danado.png", "cortado.png", "cabecera.png", "sin_pixeles.bmp", "cortado.bmp"})
+        EXPECT_EQ(mensaje([&] { decodificar(c / f); }), "The picture file is damaged or truncated") << f;
+}
+
+TEST(imagen_test, a_jpeg_huffman_table_with_too_many_symbols_is_refused) {
+    // Every table of every DHT segment claims 16 x 255 symbols, and, in a
+    // second copy, one table runs on past its segment's end.
+    for (bool corto : {false, true}) {
+        std::string jpeg = bytes_de(MUESTRA_JPEG);
+        for (size_t i = jpeg.find("\xff\xc4"); i != std::string::npos; i = jpeg.find("\xff\xc4", i + 2)) {
+            if (corto) jpeg[i + 3] = 3;  // length 3: one byte of table
+            std::fill(jpeg.begin() + i + 5, jpeg.begin() + i + 21, '\xff');
+        }
+        EXPECT_EQ(mensaje([&] { decodificar_memoria(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()); }),
+                  "The picture file is damaged or truncated");
+    }
+}
+
 TEST(imagen_test, pictures_over_the_pixel_limit_are_refused_from_the_header) {
     const std::string limite = "at most 100 million pixels";
     for (const std::string& datos : {cabecera_png(20000, 20000), cabecera_bmp(20000, 20000), cabecera_png(100'000'001, 1)}) {
@@ -190,7 +211,8 @@ TEST(imagen_test, pictures_over_the_pixel_limit_are_refused_from_the_header) {
 TEST(imagen_test, hostile_bytes_never_crash_the_decoder) {
     std::mt19937 azar(7);
     std::vector<std::string> originales;
-    for (const char* f : {"rgba.png", "rgb.bmp", "azul.jpg", "paleta.png", "gris16.png", "entrelazada.png"})
+    for (const char* f : {"rgba.png", "rgb.bmp", "paleta.bmp", "azul.jpg", "progresiva.jpg", "paleta.png", "gris16.png",
+                          "entrelazada.png", "animable.gif"})
         originales.push_back(prueba::leer(FIXTURAS / f));
     originales.push_back(bytes_de(MUESTRA_JPEG));
     auto probar = [](const std::string& d) {
@@ -204,7 +226,7 @@ TEST(imagen_test, hostile_bytes_never_crash_the_decoder) {
     };
     for (const std::string& o : originales) {
         for (size_t n = 0; n < o.size(); n += 1 + n / 16) probar(o.substr(0, n));
-        for (int i = 0; i < 300; ++i) {
+        for (int i = 0; i < 1500; ++i) {
             std::string d = o;
             for (int k = 0; k < 1 + i % 4; ++k) d[azar() % d.size()] = static_cast<char>(azar());
             probar(d);

@@ -1,6 +1,7 @@
 // Picture files to 8-bit RGBA: the file is read here, so that a file that
 // cannot be opened is reported in the file system's own words, and decoded
 // from memory by stb_image behind a size check.
+#include "imagen/guardia.h"
 #include "imagen/imagen.h"
 #include "imagen/stb_image_api.h"
 
@@ -16,7 +17,7 @@ namespace morvane::imagen {
 
 namespace {
 
-const char* const NO_ES_IMAGEN = "The file is not a picture in a known format (BMP, JPEG, PNG, GIF, ...)";
+const char* const NO_ES_IMAGEN = "The file is not a picture in a known format (BMP, GIF, JPEG or PNG)";
 const char* const DANADA = "The picture file is damaged or truncated";
 const char* const VARIANTE = "The picture is stored in a variant of its format that cannot be read";
 const char* const SIN_MEMORIA = "There is not enough memory to open the picture";
@@ -86,6 +87,8 @@ Imagen decodificar_memoria(const uint8_t* datos, size_t n) {
     if (n > static_cast<size_t>(MAXIMO_BYTES)) throw ErrorImagen("The file is too large to be a picture that can be opened");
     const int len = static_cast<int>(n);
 
+    if (!tablas_huffman_sanas(datos, n)) throw ErrorImagen(DANADA);
+
     // The header alone first: a bomb is refused before the decoder allocates.
     int ancho = 0, alto = 0;
     if (!stb::info(datos, len, &ancho, &alto)) {
@@ -98,6 +101,7 @@ Imagen decodificar_memoria(const uint8_t* datos, size_t n) {
     }
     if (ancho <= 0 || alto <= 0) throw ErrorImagen(DANADA);
     if (int64_t{ancho} * alto > MAXIMO_PIXELES) throw ErrorImagen(demasiado_grande(ancho, alto));
+    if (!bmp_completo(datos, n)) throw ErrorImagen(DANADA);
 
     int w = 0, h = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> px(stb::cargar_rgba(datos, len, &w, &h), stb::liberar);

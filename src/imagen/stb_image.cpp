@@ -21,6 +21,12 @@ void* rehacer(void* p, size_t n) { return n > TOPE_RESERVA ? nullptr : std::real
 #define STBI_REALLOC(p, n) rehacer(p, n)
 #define STBI_FREE(p) std::free(p)
 #define STBI_NO_STDIO
+// Only the formats a logo comes in: each decoder less is less code that a
+// hostile file can reach.
+#define STBI_ONLY_JPEG
+#define STBI_ONLY_PNG
+#define STBI_ONLY_BMP
+#define STBI_ONLY_GIF
 #define STB_IMAGE_STATIC
 #define STB_IMAGE_IMPLEMENTATION
 #include <stb/stb_image.h>
