@@ -243,7 +243,8 @@ struct CasoPillow {
 
 // Runs Pillow 9's LANCZOS on each case. For each case i it writes, from
 // c/i.rgba: i.ref (RGBA resize, the end result), i.pre (the picture
-// premultiplied) and i.preref (the premultiplied picture resized).
+// premultiplied), i.preref (the premultiplied picture resized) and i.despre
+// (that back in straight alpha).
 void referencias_pillow(const prueba::Carpeta& c, const std::vector<CasoPillow>& casos) {
     const char* guion = R"(
 import sys
@@ -255,7 +256,9 @@ for i, caso in enumerate(sys.argv[2:]):
     open(f"{d}/{i}.ref", "wb").write(im.resize((nw, nh), Image.LANCZOS).tobytes())
     pre = im.convert("RGBa")
     open(f"{d}/{i}.pre", "wb").write(pre.tobytes())
-    open(f"{d}/{i}.preref", "wb").write(pre.resize((nw, nh), Image.LANCZOS).tobytes())
+    preref = pre.resize((nw, nh), Image.LANCZOS)
+    open(f"{d}/{i}.preref", "wb").write(preref.tobytes())
+    open(f"{d}/{i}.despre", "wb").write(preref.convert("RGBA").tobytes())
 )";
     std::vector<std::string> argv{"/usr/bin/python3", "-c", guion, c.ruta().string()};
     for (const auto& k : casos)
@@ -308,9 +311,15 @@ TEST(imagen_test, resampling_stays_within_one_level_of_pillow) {
         const std::string p = prueba::leer(c / (std::to_string(i) + ".pre"));
         pre.rgba.assign(p.begin(), p.end());
         pre.opaca = true;
-        EXPECT_LE(diferencia_maxima(redimensionar(pre, k.nuevo_ancho, k.nuevo_alto).rgba,
-                                    prueba::leer(c / (std::to_string(i) + ".preref"))),
-                  1);
+        const std::string preref = prueba::leer(c / (std::to_string(i) + ".preref"));
+        EXPECT_LE(diferencia_maxima(redimensionar(pre, k.nuevo_ancho, k.nuevo_alto).rgba, preref), 1);
+        // Both conversions of alpha round exactly as Pillow's.
+        std::vector<uint8_t> nuestra(entradas[i].rgba.size());
+        nucleos().premultiplicar(entradas[i].rgba.data(), nuestra.data(), k.ancho * k.alto);
+        EXPECT_EQ(diferencia_maxima(nuestra, p), 0) << "premultiplying";
+        nuestra.assign(preref.begin(), preref.end());
+        nucleos().despremultiplicar(nuestra.data(), k.nuevo_ancho * k.nuevo_alto);
+        EXPECT_EQ(diferencia_maxima(nuestra, prueba::leer(c / (std::to_string(i) + ".despre"))), 0) << "back to straight";
     }
 }
 
@@ -341,37 +350,56 @@ TEST(imagen_test, transparent_colour_does_not_fringe_the_edges) {
     }
 }
 
-TEST(imagen_test, portable_and_avx2_kernels_give_the_same_bytes) {
-    const Nucleos* avx2 = nucleos_avx2();
-    if (!avx2) GTEST_SKIP() << "no AVX2 on this processor";
+TEST(imagen_test, portable_and_vector_kernels_give_the_same_bytes) {
+    const auto simd = nucleos_simd();
+    if (simd.empty()) GTEST_SKIP() << "no vector kernels for this processor";
     const Nucleos& escalar = nucleos_escalares();
     std::mt19937 azar(3);
-    for (auto [entrada, salida] : {std::pair{4000, 400}, {512, 300}, {64, 150}, {37, 36}, {24, 2}, {700, 699}}) {
-        SCOPED_TRACE(std::to_string(entrada) + " -> " + std::to_string(salida));
-        const auto c = calcular_coeficientes(entrada, salida);
-        ASSERT_LE(c->taps, entrada);
-        std::vector<uint8_t> fila(static_cast<size_t>(entrada) * 4);
-        for (auto& b : fila) b = static_cast<uint8_t>(azar());
-        std::vector<uint8_t> a(static_cast<size_t>(salida) * 4), b(a.size());
-        escalar.horizontal(fila.data(), *c, a.data());
-        avx2->horizontal(fila.data(), *c, b.data());
-        EXPECT_EQ(a, b) << "horizontal";
-        std::vector<uint8_t> pa(fila.size()), pb(fila.size());
-        escalar.premultiplicar(fila.data(), pa.data(), entrada);
-        avx2->premultiplicar(fila.data(), pb.data(), entrada);
+    // Every colour with every alpha, for the two alpha conversions.
+    std::vector<uint8_t> todos;
+    for (int a = 0; a < 256; ++a)
+        for (int c = 0; c < 256; ++c) todos.insert(todos.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)});
+    const int pixeles = static_cast<int>(todos.size() / 4);
+    for (const Nucleos* vec : simd) {
+        std::vector<uint8_t> pa(todos.size()), pb(todos.size());
+        escalar.premultiplicar(todos.data(), pa.data(), pixeles);
+        vec->premultiplicar(todos.data(), pb.data(), pixeles);
         EXPECT_EQ(pa, pb) << "premultiplied";
-        // Vertical: the first output's window over `entrada` rows of 37 pixels.
-        std::vector<std::vector<uint8_t>> filas(static_cast<size_t>(c->cuantos[0]), std::vector<uint8_t>(37 * 4));
-        std::vector<const uint8_t*> punteros;
-        for (auto& f : filas) {
-            for (auto& v : f) v = static_cast<uint8_t>(azar());
-            punteros.push_back(f.data());
+        pa = pb = todos;
+        escalar.despremultiplicar(pa.data(), pixeles);
+        vec->despremultiplicar(pb.data(), pixeles);
+        EXPECT_EQ(pa, pb) << "straight";
+
+        for (auto [entrada, salida] : {std::pair{4000, 400}, {512, 300}, {64, 150}, {37, 36}, {24, 2}, {700, 699}}) {
+            SCOPED_TRACE(std::to_string(entrada) + " -> " + std::to_string(salida));
+            const auto c = calcular_coeficientes(entrada, salida);
+            ASSERT_LE(c->taps, entrada);
+            // Horizontal: 1 to 4 rows at once.
+            std::vector<std::vector<uint8_t>> fuentes(FILAS_HORIZONTAL, std::vector<uint8_t>(static_cast<size_t>(entrada) * 4));
+            for (auto& f : fuentes)
+                for (auto& b : f) b = static_cast<uint8_t>(azar());
+            for (int n = 1; n <= FILAS_HORIZONTAL; ++n) {
+                std::vector<std::vector<uint8_t>> a(n, std::vector<uint8_t>(static_cast<size_t>(salida) * 4)), b = a;
+                const uint8_t* de[FILAS_HORIZONTAL];
+                uint8_t *pa[FILAS_HORIZONTAL], *pb[FILAS_HORIZONTAL];
+                for (int i = 0; i < n; ++i) de[i] = fuentes[i].data(), pa[i] = a[i].data(), pb[i] = b[i].data();
+                escalar.horizontal(de, pa, n, *c);
+                vec->horizontal(de, pb, n, *c);
+                EXPECT_EQ(a, b) << "horizontal, " << n << " rows";
+            }
+            // Vertical: the first output's window over rows of 37 pixels.
+            std::vector<std::vector<uint8_t>> filas(static_cast<size_t>(c->cuantos[0]), std::vector<uint8_t>(37 * 4));
+            std::vector<const uint8_t*> punteros;
+            for (auto& f : filas) {
+                for (auto& v : f) v = static_cast<uint8_t>(azar());
+                punteros.push_back(f.data());
+            }
+            const int16_t* k = &c->peso[static_cast<size_t>(c->desde[0])];
+            std::vector<uint8_t> va(37 * 4), vb(37 * 4);
+            escalar.vertical(punteros.data(), k, c->cuantos[0], c->precision, va.data(), 37 * 4);
+            vec->vertical(punteros.data(), k, c->cuantos[0], c->precision, vb.data(), 37 * 4);
+            EXPECT_EQ(va, vb) << "vertical";
         }
-        const int16_t* k = &c->peso[static_cast<size_t>(c->desde[0])];
-        std::vector<uint8_t> va(37 * 4), vb(37 * 4);
-        escalar.vertical(punteros.data(), k, c->cuantos[0], c->precision, va.data(), 37 * 4);
-        avx2->vertical(punteros.data(), k, c->cuantos[0], c->precision, vb.data(), 37 * 4);
-        EXPECT_EQ(va, vb) << "vertical";
     }
 }
 

@@ -33,30 +33,36 @@ struct Trabajo {
         return origen.rgba.data() + static_cast<size_t>(y) * origen.ancho * 4;
     }
 
-    // Source row y after premultiplying and the horizontal pass, in `fila`
-    // (destino.ancho pixels) or, when neither applies, the source row itself.
-    const uint8_t* intermedia(int y, uint8_t* fila, uint8_t* temporal) const {
-        const uint8_t* p = fila_origen(y);
-        if (premultiplicada) {
-            uint8_t* q = h ? temporal : fila;
-            nucleo.premultiplicar(p, q, origen.ancho);
-            p = q;
+    // Source rows y0 .. y0 + n - 1 (n <= FILAS_HORIZONTAL) after premultiplying
+    // and the horizontal pass, into salidas[i] (destino.ancho pixels each);
+    // listo[i] points at the result, which is the source row itself when
+    // neither step applies. `temporal` holds FILAS_HORIZONTAL source rows.
+    void intermedias(int y0, int n, uint8_t* const* salidas, const uint8_t** listo, uint8_t* temporal) const {
+        const uint8_t* entrada[FILAS_HORIZONTAL];
+        for (int i = 0; i < n; ++i) {
+            entrada[i] = fila_origen(y0 + i);
+            if (premultiplicada) {
+                uint8_t* q = h ? temporal + static_cast<size_t>(i) * origen.ancho * 4 : salidas[i];
+                nucleo.premultiplicar(entrada[i], q, origen.ancho);
+                entrada[i] = q;
+            }
+            listo[i] = h ? salidas[i] : entrada[i];
         }
-        if (h) {
-            nucleo_h.horizontal(p, *h, fila);
-            p = fila;
-        }
-        return p;
+        if (h) nucleo_h.horizontal(entrada, salidas, n, *h);
     }
 
     void filas(int y0, int y1) const {
         const size_t bytes_salida = static_cast<size_t>(destino.ancho) * 4;
-        std::vector<uint8_t> temporal(premultiplicada && h ? static_cast<size_t>(origen.ancho) * 4 : 0);
+        std::vector<uint8_t> temporal(premultiplicada && h ? FILAS_HORIZONTAL * static_cast<size_t>(origen.ancho) * 4 : 0);
+        uint8_t* salidas[FILAS_HORIZONTAL];
+        const uint8_t* listo[FILAS_HORIZONTAL];
         if (!v) {
-            for (int y = y0; y < y1; ++y) {
-                uint8_t* o = destino.rgba.data() + y * bytes_salida;
-                intermedia(y, o, temporal.data());
-                if (premultiplicada) despremultiplicar(o, destino.ancho);
+            for (int y = y0; y < y1; y += FILAS_HORIZONTAL) {
+                const int n = std::min(FILAS_HORIZONTAL, y1 - y);
+                for (int i = 0; i < n; ++i) salidas[i] = destino.rgba.data() + (y + i) * bytes_salida;
+                intermedias(y, n, salidas, listo, temporal.data());
+                if (premultiplicada)
+                    for (int i = 0; i < n; ++i) nucleo.despremultiplicar(salidas[i], destino.ancho);
             }
             return;
         }
@@ -71,15 +77,19 @@ struct Trabajo {
             const int ymin = v->inicio[y] + v->desde[y];
             const int n = v->cuantos[y];
             if (siguiente < ymin) siguiente = ymin;
-            for (; siguiente < ymin + n; ++siguiente) {
-                const int s = siguiente % tam;
-                ranura[s] = intermedia(siguiente, copia ? anillo.data() + s * bytes_salida : nullptr, temporal.data());
+            while (siguiente < ymin + n) {
+                const int m = std::min(FILAS_HORIZONTAL, ymin + n - siguiente);
+                for (int i = 0; i < m; ++i)
+                    salidas[i] = copia ? anillo.data() + ((siguiente + i) % tam) * bytes_salida : nullptr;
+                intermedias(siguiente, m, salidas, listo, temporal.data());
+                for (int i = 0; i < m; ++i) ranura[(siguiente + i) % tam] = listo[i];
+                siguiente += m;
             }
             for (int j = 0; j < n; ++j) ventana[j] = ranura[(ymin + j) % tam];
             uint8_t* o = destino.rgba.data() + y * bytes_salida;
             const int16_t* k = &v->peso[static_cast<size_t>(y) * v->taps + v->desde[y]];
             nucleo.vertical(ventana.data(), k, n, v->precision, o, static_cast<int>(bytes_salida));
-            if (premultiplicada) despremultiplicar(o, destino.ancho);
+            if (premultiplicada) nucleo.despremultiplicar(o, destino.ancho);
         }
     }
 };
