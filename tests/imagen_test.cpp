@@ -234,6 +234,20 @@ TEST(imagen_test, hostile_bytes_never_crash_the_decoder) {
     }
 }
 
+TEST(imagen_test, one_pixel_short_of_opaque_is_not_opaque) {
+    for (int n : {1, 7, 8, 9, 33}) {
+        std::vector<uint8_t> px(static_cast<size_t>(n) * 4, 255);
+        EXPECT_TRUE(todo_opaco(px.data(), n));
+        for (int i = 0; i < n; ++i) {
+            px[i * 4 + 3] = 254;
+            EXPECT_FALSE(todo_opaco(px.data(), n)) << n << " pixels, pixel " << i;
+            px[i * 4 + 3] = 255;
+            px[i * 4] = 0;  // colour does not count
+        }
+        EXPECT_TRUE(todo_opaco(px.data(), n));
+    }
+}
+
 // ---------------------------------------------------------------- resampling
 
 struct CasoPillow {

@@ -76,10 +76,21 @@ std::string demasiado_grande(int64_t ancho, int64_t alto) {
 }  // namespace
 
 bool todo_opaco(const uint8_t* rgba, size_t pixeles) {
-    // AND of the alpha bytes, branch-free so the compiler can vectorise it.
-    uint8_t y = 255;
-    for (size_t i = 0; i < pixeles; ++i) y &= rgba[i * 4 + 3];
-    return y == 255;
+    // AND of eight pixels at a time in four words; the alpha byte is the
+    // last of each pixel in memory, whatever the byte order.
+    uint64_t y[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+    size_t i = 0;
+    for (; i + 8 <= pixeles; i += 8) {
+        uint64_t p[4];
+        std::memcpy(p, rgba + i * 4, 32);
+        y[0] &= p[0], y[1] &= p[1], y[2] &= p[2], y[3] &= p[3];
+    }
+    uint8_t b[32];
+    std::memcpy(b, y, 32);
+    uint8_t a = 255;
+    for (int k = 3; k < 32; k += 4) a &= b[k];
+    for (; i < pixeles; ++i) a &= rgba[i * 4 + 3];
+    return a == 255;
 }
 
 Imagen decodificar_memoria(const uint8_t* datos, size_t n) {

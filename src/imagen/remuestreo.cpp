@@ -17,7 +17,7 @@ namespace morvane::imagen {
 namespace {
 
 // Below this many multiply-adds a second thread costs more than it saves.
-constexpr double TRABAJO_POR_HILO = 4e6;
+constexpr double TRABAJO_POR_HILO = 16e6;
 constexpr unsigned MAXIMO_HILOS = 4;
 
 struct Trabajo {
@@ -67,8 +67,10 @@ struct Trabajo {
             return;
         }
         // Ring of intermediate rows: source row r lives in slot r % tam while
-        // the windows of the coming output rows still need it.
-        const int tam = v->maximo_reales;
+        // the windows of the coming output rows still need it. Rows are made
+        // FILAS_HORIZONTAL at a time, some ahead of need when enlarging.
+        const int tam = v->maximo_reales + FILAS_HORIZONTAL - 1;
+        const int ultima = v->inicio[y1 - 1] + v->desde[y1 - 1] + v->cuantos[y1 - 1];  // past the last row needed
         const bool copia = h || premultiplicada;
         std::vector<uint8_t> anillo(copia ? tam * bytes_salida : 0);
         std::vector<const uint8_t*> ranura(tam), ventana(tam);
@@ -78,7 +80,7 @@ struct Trabajo {
             const int n = v->cuantos[y];
             if (siguiente < ymin) siguiente = ymin;
             while (siguiente < ymin + n) {
-                const int m = std::min(FILAS_HORIZONTAL, ymin + n - siguiente);
+                const int m = std::min(FILAS_HORIZONTAL, ultima - siguiente);
                 for (int i = 0; i < m; ++i)
                     salidas[i] = copia ? anillo.data() + ((siguiente + i) % tam) * bytes_salida : nullptr;
                 intermedias(siguiente, m, salidas, listo, temporal.data());
