@@ -4,8 +4,6 @@
 #include "imagen/imagen.h"
 #include "imagen/muestras.h"
 
-#include <tk.h>
-
 #include <cstdlib>
 #include <initializer_list>
 #include <string>
@@ -28,7 +26,8 @@ Imagen muestra(std::span<const uint8_t> datos, int ancho, int alto) {
 
 // A Tcl command from plain words, through an argument vector.
 int ejecutar(Tcl_Interp* ip, std::initializer_list<const char*> palabras) {
-    Tcl_Obj* objv[4];
+    Tcl_Obj* objv[8];
+    if (palabras.size() > 8) return TCL_ERROR;
     int n = 0;
     for (const char* p : palabras) Tcl_IncrRefCount(objv[n++] = Tcl_NewStringObj(p, -1));
     const int r = Tcl_EvalObjv(ip, n, objv, 0);
@@ -36,15 +35,21 @@ int ejecutar(Tcl_Interp* ip, std::initializer_list<const char*> palabras) {
     return r;
 }
 
+// The integer result of a command, or -1.
+int entero(Tcl_Interp* ip, std::initializer_list<const char*> palabras) {
+    int v = -1;
+    if (ejecutar(ip, palabras) != TCL_OK || Tcl_GetIntFromObj(ip, Tcl_GetObjResult(ip), &v) != TCL_OK) return -1;
+    return v;
+}
+
 bool entrega_a_tk(Tcl_Interp* ip, const Imagen& img) {
     if (ejecutar(ip, {"image", "create", "photo"}) != TCL_OK) return false;
     const std::string foto = Tcl_GetStringResult(ip);
     bool bien = true;
     try {
-        entregar_a_foto(ip, foto.c_str(), img);
-        int w = 0, h = 0;
-        Tk_PhotoGetSize(Tk_FindPhoto(ip, foto.c_str()), &w, &h);
-        bien = w == img.ancho && h == img.alto;
+        entregar_a_foto(ip, foto, img);
+        bien = entero(ip, {"image", "width", foto.c_str()}) == img.ancho &&
+               entero(ip, {"image", "height", foto.c_str()}) == img.alto;
     } catch (...) {
         bien = false;
     }
