@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     if (!f || fread(in, 1, n, f) != n) return 1;
     fclose(f);
 
-    struct SwsContext* c = sws_getContext(w, h, AV_PIX_FMT_RGBA, nw, nh, AV_PIX_FMT_RGBA, SWS_LANCZOS, NULL, NULL, NULL);
+    struct SwsContext* c =
+        sws_getContext(w, h, AV_PIX_FMT_RGBA, nw, nh, AV_PIX_FMT_RGBA, SWS_LANCZOS, NULL, NULL, NULL);
     if (!c) return 1;
     const uint8_t* src[4] = {in, NULL, NULL, NULL};
     int src_paso[4] = {w * 4, 0, 0, 0};

@@ -93,7 +93,7 @@ TEST(imagen_test, decodes_each_format_to_rgba) {
         {"paleta.bmp", 5, 3, true, 4, 1, {200, 80, 100, 255}, 0},
         {"animable.gif", 5, 3, true, 4, 1, {200, 80, 100, 255}, 0},
         {"paleta.png", 4, 2, false, 0, 0, {255, 0, 0, 255}, 0},
-        {"paleta.png", 4, 2, false, 1, 0, {0, 255, 0, 0}, 0},  // the transparent palette entry
+        {"paleta.png", 4, 2, false, 1, 0, {0, 255, 0, 0}, 0},          // the transparent palette entry
         {"gris16.png", 3, 2, true, 2, 1, {0x36, 0x36, 0x36, 255}, 0},  // 0x369c keeps its high byte
         {"entrelazada.png", 13, 11, false, 3, 2, {150, 160, 100, 135}, 0},
         {"entrelazada.png", 13, 11, false, 6, 1, {255, 80, 100, 15}, 0},
@@ -192,10 +192,10 @@ TEST(imagen_test, a_jpeg_huffman_table_with_too_many_symbols_is_refused) {
 
 TEST(imagen_test, pictures_over_the_pixel_limit_are_refused_from_the_header) {
     const std::string limite = "at most 100 million pixels";
-    for (const std::string& datos : {cabecera_png(20000, 20000), cabecera_bmp(20000, 20000), cabecera_png(100'000'001, 1)}) {
-        const std::string m = mensaje([&] {
-            decodificar_memoria(reinterpret_cast<const uint8_t*>(datos.data()), datos.size());
-        });
+    for (const std::string& datos :
+         {cabecera_png(20000, 20000), cabecera_bmp(20000, 20000), cabecera_png(100'000'001, 1)}) {
+        const std::string m =
+            mensaje([&] { decodificar_memoria(reinterpret_cast<const uint8_t*>(datos.data()), datos.size()); });
         EXPECT_NE(m.find("too large"), std::string::npos) << m;
     }
     const std::string m = mensaje([&] {
@@ -293,9 +293,9 @@ int diferencia_maxima(const std::vector<uint8_t>& a, const std::string& b, bool 
 
 TEST(imagen_test, resampling_stays_within_one_level_of_pillow) {
     const std::vector<CasoPillow> casos = {
-        {97, 61, 40, 25, false},   {97, 61, 40, 25, true},    {64, 48, 150, 90, false}, {64, 48, 150, 90, true},
-        {97, 61, 97, 20, true},    {97, 61, 33, 61, true},    {5, 3, 40, 17, true},     {300, 7, 1, 1, true},
-        {50, 40, 50, 1, false},    {50, 40, 1, 40, true},     {50, 40, 1, 1, false},    {1, 1, 9, 4, true},
+        {97, 61, 40, 25, false},     {97, 61, 40, 25, true}, {64, 48, 150, 90, false}, {64, 48, 150, 90, true},
+        {97, 61, 97, 20, true},      {97, 61, 33, 61, true}, {5, 3, 40, 17, true},     {300, 7, 1, 1, true},
+        {50, 40, 50, 1, false},      {50, 40, 1, 40, true},  {50, 40, 1, 1, false},    {1, 1, 9, 4, true},
         {1200, 900, 300, 225, true},  // large enough to be split over threads
         {1000, 3, 7, 2, false},       // a window wider than the whole row
     };
@@ -303,7 +303,8 @@ TEST(imagen_test, resampling_stays_within_one_level_of_pillow) {
     std::vector<Imagen> entradas;
     for (size_t i = 0; i < casos.size(); ++i) {
         entradas.push_back(cuadro(casos[i].ancho, casos[i].alto, casos[i].con_alfa, static_cast<uint32_t>(i)));
-        prueba::escribir(c / (std::to_string(i) + ".rgba"), std::string(entradas[i].rgba.begin(), entradas[i].rgba.end()));
+        prueba::escribir(c / (std::to_string(i) + ".rgba"),
+                         std::string(entradas[i].rgba.begin(), entradas[i].rgba.end()));
     }
     referencias_pillow(c, casos);
     for (size_t i = 0; i < casos.size(); ++i) {
@@ -333,7 +334,8 @@ TEST(imagen_test, resampling_stays_within_one_level_of_pillow) {
         EXPECT_EQ(diferencia_maxima(nuestra, p), 0) << "premultiplying";
         nuestra.assign(preref.begin(), preref.end());
         nucleos().despremultiplicar(nuestra.data(), k.nuevo_ancho * k.nuevo_alto);
-        EXPECT_EQ(diferencia_maxima(nuestra, prueba::leer(c / (std::to_string(i) + ".despre"))), 0) << "back to straight";
+        EXPECT_EQ(diferencia_maxima(nuestra, prueba::leer(c / (std::to_string(i) + ".despre"))), 0)
+            << "back to straight";
     }
 }
 
@@ -346,7 +348,8 @@ TEST(imagen_test, transparent_colour_does_not_fringe_the_edges) {
     for (int y = 0; y < img.alto; ++y)
         for (int x = 0; x < img.ancho; ++x) {
             const bool azul = x >= img.ancho / 2;
-            img.rgba.insert(img.rgba.end(), {uint8_t(azul ? 0 : 255), 0, uint8_t(azul ? 255 : 0), uint8_t(azul ? 255 : 0)});
+            img.rgba.insert(img.rgba.end(),
+                            {uint8_t(azul ? 0 : 255), 0, uint8_t(azul ? 255 : 0), uint8_t(azul ? 255 : 0)});
         }
     for (auto [w, h] : {std::pair{13, 7}, {97, 23}, {23, 3}, {7, 10}}) {
         const Imagen r = redimensionar(img, w, h);
@@ -372,7 +375,8 @@ TEST(imagen_test, portable_and_vector_kernels_give_the_same_bytes) {
     // Every colour with every alpha, for the two alpha conversions.
     std::vector<uint8_t> todos;
     for (int a = 0; a < 256; ++a)
-        for (int c = 0; c < 256; ++c) todos.insert(todos.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)});
+        for (int c = 0; c < 256; ++c)
+            todos.insert(todos.end(), {uint8_t(c), uint8_t(255 - c), uint8_t(c / 2), uint8_t(a)});
     const int pixeles = static_cast<int>(todos.size() / 4);
     for (const Nucleos* vec : simd) {
         std::vector<uint8_t> pa(todos.size()), pb(todos.size());
@@ -389,7 +393,8 @@ TEST(imagen_test, portable_and_vector_kernels_give_the_same_bytes) {
             const auto c = calcular_coeficientes(entrada, salida);
             ASSERT_LE(c->taps, entrada);
             // Horizontal: 1 to 4 rows at once.
-            std::vector<std::vector<uint8_t>> fuentes(FILAS_HORIZONTAL, std::vector<uint8_t>(static_cast<size_t>(entrada) * 4));
+            std::vector<std::vector<uint8_t>> fuentes(FILAS_HORIZONTAL,
+                                                      std::vector<uint8_t>(static_cast<size_t>(entrada) * 4));
             for (auto& f : fuentes)
                 for (auto& b : f) b = static_cast<uint8_t>(azar());
             for (int n = 1; n <= FILAS_HORIZONTAL; ++n) {
@@ -453,8 +458,8 @@ TEST_F(ImagenTk, a_photo_receives_size_colours_and_alpha_and_is_refilled_in_plac
     Imagen img;
     img.ancho = 3;
     img.alto = 2;
-    img.rgba = {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255,  // red green blue
-                10, 20, 30, 0, 40, 50, 60, 128, 70, 80, 90, 255};
+    img.rgba = {255, 0,  0,  255, 0,  255, 0,  255, 0,  0,  255, 255,  // red green blue
+                10,  20, 30, 0,   40, 50,  60, 128, 70, 80, 90,  255};
     img.opaca = false;
     entregar_a_foto(tk.tcl(), foto, img);
     EXPECT_EQ(tk.entero({"image", "width", foto}), 3);

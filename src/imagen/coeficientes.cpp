@@ -10,7 +10,7 @@ namespace morvane::imagen {
 
 namespace {
 
-constexpr double SOPORTE = 3.0;        // Lanczos3
+constexpr double SOPORTE = 3.0;                   // Lanczos3
 constexpr size_t MAXIMO_AVX2 = size_t{64} << 20;  // bytes of the expanded table
 constexpr size_t ENTRADAS_CACHE = 8;
 

@@ -69,8 +69,8 @@ std::string explicar(const char* motivo) {
 }
 
 std::string demasiado_grande(int64_t ancho, int64_t alto) {
-    return "The picture is too large (" + std::to_string(ancho) + " x " + std::to_string(alto) +
-           " pixels; at most " + std::to_string(MAXIMO_PIXELES / 1'000'000) + " million pixels can be opened)";
+    return "The picture is too large (" + std::to_string(ancho) + " x " + std::to_string(alto) + " pixels; at most " +
+           std::to_string(MAXIMO_PIXELES / 1'000'000) + " million pixels can be opened)";
 }
 
 }  // namespace
@@ -95,7 +95,8 @@ bool todo_opaco(const uint8_t* rgba, size_t pixeles) {
 
 Imagen decodificar_memoria(const uint8_t* datos, size_t n) {
     if (n == 0) throw ErrorImagen(VACIO);
-    if (n > static_cast<size_t>(MAXIMO_BYTES)) throw ErrorImagen("The file is too large to be a picture that can be opened");
+    if (n > static_cast<size_t>(MAXIMO_BYTES))
+        throw ErrorImagen("The file is too large to be a picture that can be opened");
     const int len = static_cast<int>(n);
 
     if (!tablas_huffman_sanas(datos, n)) throw ErrorImagen(DANADA);
@@ -105,7 +106,9 @@ Imagen decodificar_memoria(const uint8_t* datos, size_t n) {
     if (!stb::info(datos, len, &ancho, &alto)) {
         // The decoder refuses some sizes itself; a PNG says which in plain bytes.
         if (std::string_view(stb::motivo()) == "too large" && n >= 24 && datos[0] == 0x89 && datos[1] == 'P') {
-            auto grande = [&](size_t i) { return int64_t{datos[i]} << 24 | datos[i + 1] << 16 | datos[i + 2] << 8 | datos[i + 3]; };
+            auto grande = [&](size_t i) {
+                return int64_t{datos[i]} << 24 | datos[i + 1] << 16 | datos[i + 2] << 8 | datos[i + 3];
+            };
             throw ErrorImagen(demasiado_grande(grande(16), grande(20)));
         }
         throw ErrorImagen(explicar(stb::motivo()));

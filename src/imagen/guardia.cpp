@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace morvane::imagen {
 
 namespace {
@@ -58,7 +57,8 @@ bool tablas_huffman_sanas(const uint8_t* d, size_t n) {
         }
         i += largo;
         if (m == SOS) {
-            while (i + 1 < n && !(d[i] == 0xff && d[i + 1] != 0 && d[i + 1] != 0xff && !(d[i + 1] >= 0xd0 && d[i + 1] <= 0xd7)))
+            while (i + 1 < n &&
+                   !(d[i] == 0xff && d[i + 1] != 0 && d[i + 1] != 0xff && !(d[i + 1] >= 0xd0 && d[i + 1] <= 0xd7)))
                 ++i;
         }
     }
@@ -89,7 +89,7 @@ bool bmp_completo(const uint8_t* d, size_t n) {
     } else {
         return true;
     }
-    if (alto < 0) alto = -alto;  // rows stored top to bottom
+    if (alto < 0) alto = -alto;                                                           // rows stored top to bottom
     if (ancho <= 0 || compresion > 3 || compresion == 1 || compresion == 2) return true;  // the decoder refuses these
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return true;
     const int64_t fila = (ancho * bits + 31) / 32 * 4;

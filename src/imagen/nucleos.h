@@ -17,8 +17,7 @@ struct Nucleos {
     // from the c.entrada pixels of filas[i].
     void (*horizontal)(const uint8_t* const* filas, uint8_t* const* salidas, int n, const Coeficientes& c);
     // One output row of `bytes` bytes from n rows weighted by k[0..n-1].
-    void (*vertical)(const uint8_t* const* filas, const int16_t* k, int n, int precision, uint8_t* salida,
-                     int bytes);
+    void (*vertical)(const uint8_t* const* filas, const int16_t* k, int n, int precision, uint8_t* salida, int bytes);
     // Colour times alpha, as Pillow's RGBA to RGBa conversion rounds it.
     void (*premultiplicar)(const uint8_t* rgba, uint8_t* salida, int pixeles);
     // Back from premultiplied to straight alpha, in place, as Pillow's RGBa

@@ -29,9 +29,7 @@ struct Trabajo {
     const Nucleos& nucleo_h;  // the portable one when a row is too narrow for AVX2 windows
     bool premultiplicada;
 
-    const uint8_t* fila_origen(int y) const {
-        return origen.rgba.data() + static_cast<size_t>(y) * origen.ancho * 4;
-    }
+    const uint8_t* fila_origen(int y) const { return origen.rgba.data() + static_cast<size_t>(y) * origen.ancho * 4; }
 
     // Source rows y0 .. y0 + n - 1 (n <= FILAS_HORIZONTAL) after premultiplying
     // and the horizontal pass, into salidas[i] (destino.ancho pixels each);
@@ -53,7 +51,8 @@ struct Trabajo {
 
     void filas(int y0, int y1) const {
         const size_t bytes_salida = static_cast<size_t>(destino.ancho) * 4;
-        std::vector<uint8_t> temporal(premultiplicada && h ? FILAS_HORIZONTAL * static_cast<size_t>(origen.ancho) * 4 : 0);
+        std::vector<uint8_t> temporal(premultiplicada && h ? FILAS_HORIZONTAL * static_cast<size_t>(origen.ancho) * 4
+                                                           : 0);
         uint8_t* salidas[FILAS_HORIZONTAL];
         const uint8_t* listo[FILAS_HORIZONTAL];
         if (!v) {
@@ -127,7 +126,8 @@ Imagen redimensionar(const Imagen& origen, int ancho, int alto) {
 
     // Work in multiply-adds, to decide whether more threads pay.
     const double filas_h = cv ? std::min<double>(origen.alto, cv->maximo_reales * static_cast<double>(alto)) : alto;
-    const double trabajo = (ch ? filas_h * ancho * ch->taps : 0.0) + (cv ? double(alto) * ancho * cv->maximo_reales : 0.0);
+    const double trabajo =
+        (ch ? filas_h * ancho * ch->taps : 0.0) + (cv ? double(alto) * ancho * cv->maximo_reales : 0.0);
     const unsigned hilos = hilos_para(trabajo * 4, alto);
 
     if (hilos == 1) {
