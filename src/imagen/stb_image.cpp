@@ -9,8 +9,10 @@ namespace {
 
 // A hostile file can make the decoder ask for far more than its header
 // promised (an inflate bomb inside a small PNG); past this any request fails
-// like an out-of-memory, which ends the decoding with an error.
-constexpr size_t TOPE_RESERVA = size_t{1} << 31;
+// like an out-of-memory, which ends the decoding with an error. The largest
+// honest request, the raw rows of a 16-bit RGBA PNG at the pixel limit, is
+// about 800 MB.
+constexpr size_t TOPE_RESERVA = size_t{1} << 30;
 
 void* reservar(size_t n) { return n > TOPE_RESERVA ? nullptr : std::malloc(n); }
 void* rehacer(void* p, size_t n) { return n > TOPE_RESERVA ? nullptr : std::realloc(p, n); }
