@@ -3,14 +3,13 @@
 // passes are streamed through a ring of intermediate rows, and large
 // pictures are split by output rows over the processor's cores.
 #include "imagen/coeficientes.h"
+#include "imagen/hilos.h"
 #include "imagen/imagen.h"
 #include "imagen/nucleos.h"
 
 #include <algorithm>
 #include <exception>
 #include <string>
-#include <system_error>
-#include <thread>
 
 namespace morvane::imagen {
 
@@ -96,7 +95,7 @@ struct Trabajo {
 };
 
 unsigned hilos_para(double trabajo, int filas) {
-    const unsigned hay = std::max(1u, std::min(std::thread::hardware_concurrency(), MAXIMO_HILOS));
+    const unsigned hay = std::max(1u, std::min(nucleos_disponibles(), MAXIMO_HILOS));
     const unsigned utiles = static_cast<unsigned>(std::max(1.0, trabajo / TRABAJO_POR_HILO));
     return std::min({hay, utiles, static_cast<unsigned>(filas)});
 }
@@ -133,24 +132,14 @@ Imagen redimensionar(const Imagen& origen, int ancho, int alto) {
     if (hilos == 1) {
         t.filas(0, alto);
     } else {
-        std::vector<std::thread> otros;
         std::vector<std::exception_ptr> fallos(hilos);
-        auto parte = [&](unsigned i) {
+        en_paralelo(hilos, [&](unsigned i) {
             try {
                 t.filas(static_cast<int>(int64_t{alto} * i / hilos), static_cast<int>(int64_t{alto} * (i + 1) / hilos));
             } catch (...) {
                 fallos[i] = std::current_exception();
             }
-        };
-        for (unsigned i = 1; i < hilos; ++i) {
-            try {
-                otros.emplace_back(parte, i);
-            } catch (const std::system_error&) {
-                parte(i);  // no thread to be had: this one does that part too
-            }
-        }
-        parte(0);
-        for (auto& o : otros) o.join();
+        });
         for (auto& f : fallos)
             if (f) std::rethrow_exception(f);
     }
