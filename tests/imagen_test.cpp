@@ -466,6 +466,7 @@ TEST_F(ImagenTk, a_photo_receives_size_colours_and_alpha_and_is_refilled_in_plac
     EXPECT_EQ(tk.entero({"image", "height", foto}), 2);
     EXPECT_EQ(tk.texto({foto, "get", "1", "0"}), "0 255 0");
     EXPECT_EQ(tk.texto({foto, "get", "2", "1"}), "70 80 90");
+    EXPECT_EQ(tk.texto({foto, "get", "1", "1"}), "40 50 60");  // half transparent, kept straight
     EXPECT_EQ(tk.entero({foto, "transparency", "get", "0", "1"}), 1);
     EXPECT_EQ(tk.entero({foto, "transparency", "get", "2", "1"}), 0);
 
