@@ -1,0 +1,45 @@
+// AVX2 versions of the inner loops (see nucleos.h), in two builds: plain
+// AVX2, and AVX2 with AVX-VNNI, whose fused multiply-add halves the work of
+// the inner loops. Only functions marked with a target use the instructions,
+// and only after the processor said it has them, so the rest of the program
+// runs on any x86-64.
+#include "imagen/nucleos.h"
+
+#if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
+
+#include <immintrin.h>
+
+namespace morvane::imagen {
+
+namespace avx2 {
+#define OBJETIVO __attribute__((target("avx2")))
+#define SUMAR_PRODUCTOS(acc, a, b) _mm256_add_epi32(acc, _mm256_madd_epi16(a, b))
+#include "imagen/nucleos_avx2.inc"
+#undef OBJETIVO
+#undef SUMAR_PRODUCTOS
+}  // namespace avx2
+
+namespace vnni {
+#define OBJETIVO __attribute__((target("avx2,avxvnni")))
+#define SUMAR_PRODUCTOS(acc, a, b) _mm256_dpwssd_avx_epi32(acc, a, b)
+#include "imagen/nucleos_avx2.inc"
+#undef OBJETIVO
+#undef SUMAR_PRODUCTOS
+}  // namespace vnni
+
+std::vector<const Nucleos*> nucleos_simd() {
+    std::vector<const Nucleos*> v;
+    if (__builtin_cpu_supports("avx2")) v.push_back(&avx2::tabla);
+    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avxvnni")) v.push_back(&vnni::tabla);
+    return v;
+}
+
+}  // namespace morvane::imagen
+
+#else
+
+namespace morvane::imagen {
+std::vector<const Nucleos*> nucleos_simd() { return {}; }
+}  // namespace morvane::imagen
+
+#endif
