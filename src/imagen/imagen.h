@@ -9,6 +9,12 @@
 
 namespace morvane::imagen {
 
+// Larger pictures are refused before anything big is allocated, so a small
+// hostile file cannot claim gigabytes (400 MB of RGBA at this limit).
+inline constexpr int64_t MAXIMO_PIXELES = 100'000'000;
+// No picture file we accept needs more bytes than this.
+inline constexpr int64_t MAXIMO_BYTES = int64_t{1} << 30;
+
 // One line of text a user can read, e.g. "No such file or directory".
 class ErrorImagen : public std::runtime_error {
 public:
@@ -18,7 +24,7 @@ public:
 struct Imagen {
     int ancho = 0;
     int alto = 0;
-    std::vector<uint8_t> rgba;  // ancho * alto * 4 bytes, rows top to bottom
+    std::vector<uint8_t> rgba;  // ancho * alto * 4 bytes, rows top to bottom, straight alpha
     bool opaca = true;          // every alpha is 255
 
     bool vacia() const { return ancho <= 0 || alto <= 0; }
@@ -28,7 +34,14 @@ struct Imagen {
 // The path is already in the platform's native form. Throws ErrorImagen.
 Imagen decodificar(const std::filesystem::path& ruta);
 
-// Resamples to exactly ancho x alto (both >= 1) with Lanczos3.
+// Decodes a picture held in memory, as decodificar does with a file's bytes.
+Imagen decodificar_memoria(const uint8_t* datos, size_t n);
+
+// Resamples to exactly ancho x alto (both >= 1, at most MAXIMO_PIXELES)
+// with Lanczos3; throws ErrorImagen for other sizes or an empty picture.
 Imagen redimensionar(const Imagen& origen, int ancho, int alto);
+
+// True when every alpha byte of an RGBA buffer is 255.
+bool todo_opaco(const uint8_t* rgba, size_t pixeles);
 
 }  // namespace morvane::imagen

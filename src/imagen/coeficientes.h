@@ -1,0 +1,49 @@
+// Lanczos3 weights for one axis, from `entrada` to `salida` samples, in
+// fixed point. Computed as Pillow computes them (the reference the output is
+// compared with) and kept in a small cache, since an edge drag changes one
+// axis at a time and the other one's table is reused.
+//
+// The horizontal pass uses Pillow's own 22-bit integers, so its 8-bit rows
+// are Pillow's exactly; the vertical pass uses 16-bit weights (as many
+// fraction bits as fit), which keeps it within one level of Pillow and lets
+// one instruction multiply two rows.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace morvane::imagen {
+
+inline constexpr int PRECISION_22 = 22;  // 8 bits of value and 2 of headroom in an int32
+inline constexpr int BITS_BAJOS = 11;
+
+struct Coeficientes {
+    int entrada = 0;
+    int salida = 0;
+    // Taps per output sample, a multiple of 4; window j of output i reads
+    // input samples inicio[i] .. inicio[i] + taps - 1 (all inside the input
+    // whenever taps <= entrada).
+    int taps = 0;
+    int precision = 0;       // fraction bits of `peso` (16-bit)
+    int maximo_reales = 0;   // the largest `cuantos`
+    std::vector<int> inicio;
+    std::vector<int> desde;  // first tap of the window with a weight
+    std::vector<int> cuantos;  // taps with a weight, from `desde` on
+    std::vector<int16_t> peso;  // salida * taps, zero outside desde .. desde + cuantos
+    std::vector<int32_t> peso22;  // the same with PRECISION_22 fraction bits
+    // peso22 laid out for the AVX2 horizontal kernel, each weight split as
+    // alto * 2^11 + bajo so that both halves fit 16-bit multiplies: per group
+    // of four taps, the alto halves as (k0 k1) four times then (k2 k3) four
+    // times, then the bajo halves likewise. Empty when the table would be
+    // too large (the portable kernel then serves).
+    std::vector<int16_t> peso_avx2;
+};
+
+// The table for one axis; shared and never changed once built.
+std::shared_ptr<const Coeficientes> coeficientes(int entrada, int salida);
+
+// Exposed for tests: the table built afresh, bypassing the cache.
+std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salida);
+
+}  // namespace morvane::imagen
