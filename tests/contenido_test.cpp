@@ -67,8 +67,23 @@ struct Ventana {
         tk({"toplevel", ".v1"});
         v = std::make_unique<VentanaTapadora>(".v1", config["v1"], "v1", config, idioma_var, color_var, tk);
         asentar(w, h);
+        guardia();
     }
     ~Ventana() { v.reset(); }
+
+    // A dialog that nobody answers would hold the test forever: every 30 s
+    // any one still open is destroyed, which ends its modal loop.
+    void guardia() {
+        tk.despues(30000, [this] {
+            for (const char* d : {".__tk__messagebox", ".__tk_filedialog"}) {
+                if (tk.entero({"winfo", "exists", d}) == 1) {
+                    ADD_FAILURE() << d << " was left open";
+                    tk({"destroy", d});
+                }
+            }
+            guardia();
+        });
+    }
 
     // Lets the toolkit map and size the canvas (its <Configure> redraws).
     void asentar(int w, int h) {
@@ -263,19 +278,23 @@ TEST(contenido_test, a_logo_chosen_in_the_open_file_dialog_is_shown_and_saved) {
     const auto rojo = m.carpeta / "rojo.png";
     ASSERT_TRUE(prueba::imagen_solida(rojo, 400, 100, "#ff0000"));
 
-    std::string tipos;
-    m.vigilar([&] {
-        if (m.tk.entero({"winfo", "exists", ".__tk_filedialog"}) == 0) return false;
-        tipos = tk::Obj(Tcl_GetVar2Ex(m.tk.tcl(), "::tk::dialog::file::__tk_filedialog", "-filetypes",
-                                      TCL_GLOBAL_ONLY))
-                    .str();
-        return true;
+    // The real dialog, behind a stand-in that notes the arguments it gets.
+    std::string argumentos;
+    m.tk({"rename", "::tk_getOpenFile", "::morvane_tk_getOpenFile"});
+    const std::string espia = m.tk.crear_comando("espia", [&](tk::Argumentos a) {
+        const tk::Obj real("::morvane_tk_getOpenFile");
+        std::vector<Tcl_Obj*> v{real.get()};
+        v.insert(v.end(), a.begin(), a.end());
+        argumentos = tk::Obj(Tcl_NewListObj(static_cast<int>(a.size()), a.data())).str();
+        if (Tcl_EvalObjv(m.tk.tcl(), static_cast<int>(v.size()), v.data(), 0) != TCL_OK) throw tk::ErrorTcl("dialog");
     });
+    m.tk({"rename", espia, "::tk_getOpenFile"});
     std::thread usuario = responder("Elige una imagen para el logo", rojo.string(), "Return");
     m.v->insertar_logo();
     usuario.join();
 
-    EXPECT_EQ(tipos, "{Im\xC3\xA1genes {*.bmp *.jpg *.jpeg *.png}} {{Todos los archivos} *.*}");
+    EXPECT_EQ(argumentos, "-title {Elige una imagen para el logo} -filetypes "
+                          "{{Im\xC3\xA1genes {*.bmp *.jpg *.jpeg *.png}} {{Todos los archivos} *.*}}");
     EXPECT_EQ(m.v->datos["logo"], rojo.string());
     EXPECT_EQ(cargar_config(CONFIG_PATH)["v1"]["logo"], rojo.string());
     EXPECT_EQ(m.v->logo_original.ancho, 400);

@@ -82,7 +82,15 @@ uint32_t pixel(int x, int y) {
     return v;
 }
 
-void mover_puntero(int x, int y) { estado_de({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)}); }
+void mover_puntero(int x, int y) {
+    // --sync waits for the pointer to move, so it would hang (about 15 s)
+    // when the pointer is already there.
+    const std::string donde = salida_de({"xdotool", "getmouselocation", "--shell"});
+    if (donde.find("X=" + std::to_string(x) + "\n") != std::string::npos &&
+        donde.find("Y=" + std::to_string(y) + "\n") != std::string::npos)
+        return;
+    estado_de({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
 void pulsar(int boton) { estado_de({"xdotool", "mousedown", std::to_string(boton)}); }
 void soltar(int boton) { estado_de({"xdotool", "mouseup", std::to_string(boton)}); }
 
