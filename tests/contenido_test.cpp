@@ -303,6 +303,9 @@ TEST(contenido_test, a_logo_chosen_in_the_open_file_dialog_is_shown_and_saved) {
     EXPECT_EQ(m.items("cartel").size(), 0u);
     EXPECT_EQ(m.tamano_foto(), std::make_pair(150, 37));
     EXPECT_EQ(m.color_foto(75, 18), "255 0 0");
+    // And on the screen, at the centre of the window (placed at 800, 60).
+    m.tk({"update"});
+    EXPECT_EQ(prueba::pixel(800 + 75, 60 + 20), 0xFF0000u);
 }
 
 TEST(contenido_test, a_cancelled_dialog_or_a_file_that_is_no_picture_keeps_the_logo_shown) {
