@@ -19,9 +19,7 @@ namespace {
 
 using Reloj = std::chrono::steady_clock;
 
-double ms_desde(Reloj::time_point t0) {
-    return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count();
-}
+double ms_desde(Reloj::time_point t0) { return std::chrono::duration<double, std::milli>(Reloj::now() - t0).count(); }
 
 double mediana(std::vector<double> v) {
     std::sort(v.begin(), v.end());

@@ -1,16 +1,16 @@
 #include "imagen/coeficientes.h"
+#include "imagen/hilos.h"
 
 #include <algorithm>
 #include <cmath>
 #include <list>
-#include <mutex>
 #include <numbers>
 
 namespace morvane::imagen {
 
 namespace {
 
-constexpr double SOPORTE = 3.0;        // Lanczos3
+constexpr double SOPORTE = 3.0;                   // Lanczos3
 constexpr size_t MAXIMO_AVX2 = size_t{64} << 20;  // bytes of the expanded table
 constexpr size_t ENTRADAS_CACHE = 8;
 
@@ -113,9 +113,9 @@ std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salid
 }
 
 std::shared_ptr<const Coeficientes> coeficientes(int entrada, int salida) {
-    static std::mutex cerrojo;
+    static Cerrojo cerrojo;
     static std::list<std::shared_ptr<const Coeficientes>> cache;  // most recent first
-    std::lock_guard<std::mutex> l(cerrojo);
+    Cerrado cerrado(cerrojo);
     for (auto it = cache.begin(); it != cache.end(); ++it) {
         if ((*it)->entrada == entrada && (*it)->salida == salida) {
             cache.splice(cache.begin(), cache, it);

@@ -25,12 +25,12 @@ struct Coeficientes {
     // input samples inicio[i] .. inicio[i] + taps - 1 (all inside the input
     // whenever taps <= entrada).
     int taps = 0;
-    int precision = 0;       // fraction bits of `peso` (16-bit)
-    int maximo_reales = 0;   // the largest `cuantos`
+    int precision = 0;      // fraction bits of `peso` (16-bit)
+    int maximo_reales = 0;  // the largest `cuantos`
     std::vector<int> inicio;
-    std::vector<int> desde;  // first tap of the window with a weight
-    std::vector<int> cuantos;  // taps with a weight, from `desde` on
-    std::vector<int16_t> peso;  // salida * taps, zero outside desde .. desde + cuantos
+    std::vector<int> desde;       // first tap of the window with a weight
+    std::vector<int> cuantos;     // taps with a weight, from `desde` on
+    std::vector<int16_t> peso;    // salida * taps, zero outside desde .. desde + cuantos
     std::vector<int32_t> peso22;  // the same with PRECISION_22 fraction bits
     // peso22 laid out for the AVX2 horizontal kernel, each weight split as
     // alto * 2^11 + bajo so that both halves fit 16-bit multiplies: per group

@@ -1,6 +1,7 @@
 // Picture files to 8-bit RGBA: the file is read here, so that a file that
 // cannot be opened is reported in the file system's own words, and decoded
 // from memory by stb_image behind a size check.
+#include "imagen/guardia.h"
 #include "imagen/imagen.h"
 #include "imagen/stb_image_api.h"
 
@@ -16,7 +17,7 @@ namespace morvane::imagen {
 
 namespace {
 
-const char* const NO_ES_IMAGEN = "The file is not a picture in a known format (BMP, JPEG, PNG, GIF, ...)";
+const char* const NO_ES_IMAGEN = "The file is not a picture in a known format (BMP, GIF, JPEG or PNG)";
 const char* const DANADA = "The picture file is damaged or truncated";
 const char* const VARIANTE = "The picture is stored in a variant of its format that cannot be read";
 const char* const SIN_MEMORIA = "There is not enough memory to open the picture";
@@ -68,29 +69,53 @@ std::string explicar(const char* motivo) {
 }
 
 std::string demasiado_grande(int64_t ancho, int64_t alto) {
-    return "The picture is too large (" + std::to_string(ancho) + " x " + std::to_string(alto) +
-           " pixels; at most " + std::to_string(MAXIMO_PIXELES / 1'000'000) + " million pixels can be opened)";
+    return "The picture is too large (" + std::to_string(ancho) + " x " + std::to_string(alto) + " pixels; at most " +
+           std::to_string(MAXIMO_PIXELES / 1'000'000) + " million pixels can be opened)";
 }
 
 }  // namespace
 
 bool todo_opaco(const uint8_t* rgba, size_t pixeles) {
-    // AND of the alpha bytes, branch-free so the compiler can vectorise it.
-    uint8_t y = 255;
-    for (size_t i = 0; i < pixeles; ++i) y &= rgba[i * 4 + 3];
-    return y == 255;
+    // AND of eight pixels at a time in four words; the alpha byte is the
+    // last of each pixel in memory, whatever the byte order.
+    uint64_t y[4] = {~0ull, ~0ull, ~0ull, ~0ull};
+    size_t i = 0;
+    for (; i + 8 <= pixeles; i += 8) {
+        uint64_t p[4];
+        std::memcpy(p, rgba + i * 4, 32);
+        y[0] &= p[0], y[1] &= p[1], y[2] &= p[2], y[3] &= p[3];
+    }
+    uint8_t b[32];
+    std::memcpy(b, y, 32);
+    uint8_t a = 255;
+    for (int k = 3; k < 32; k += 4) a &= b[k];
+    for (; i < pixeles; ++i) a &= rgba[i * 4 + 3];
+    return a == 255;
 }
 
 Imagen decodificar_memoria(const uint8_t* datos, size_t n) {
     if (n == 0) throw ErrorImagen(VACIO);
-    if (n > static_cast<size_t>(MAXIMO_BYTES)) throw ErrorImagen("The file is too large to be a picture that can be opened");
+    if (n > static_cast<size_t>(MAXIMO_BYTES))
+        throw ErrorImagen("The file is too large to be a picture that can be opened");
     const int len = static_cast<int>(n);
+
+    if (!tablas_huffman_sanas(datos, n)) throw ErrorImagen(DANADA);
 
     // The header alone first: a bomb is refused before the decoder allocates.
     int ancho = 0, alto = 0;
-    if (!stb::info(datos, len, &ancho, &alto)) throw ErrorImagen(explicar(stb::motivo()));
+    if (!stb::info(datos, len, &ancho, &alto)) {
+        // The decoder refuses some sizes itself; a PNG says which in plain bytes.
+        if (std::string_view(stb::motivo()) == "too large" && n >= 24 && datos[0] == 0x89 && datos[1] == 'P') {
+            auto grande = [&](size_t i) {
+                return int64_t{datos[i]} << 24 | datos[i + 1] << 16 | datos[i + 2] << 8 | datos[i + 3];
+            };
+            throw ErrorImagen(demasiado_grande(grande(16), grande(20)));
+        }
+        throw ErrorImagen(explicar(stb::motivo()));
+    }
     if (ancho <= 0 || alto <= 0) throw ErrorImagen(DANADA);
     if (int64_t{ancho} * alto > MAXIMO_PIXELES) throw ErrorImagen(demasiado_grande(ancho, alto));
+    if (!bmp_completo(datos, n)) throw ErrorImagen(DANADA);
 
     int w = 0, h = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> px(stb::cargar_rgba(datos, len, &w, &h), stb::liberar);

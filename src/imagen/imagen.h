@@ -25,7 +25,7 @@ struct Imagen {
     int ancho = 0;
     int alto = 0;
     std::vector<uint8_t> rgba;  // ancho * alto * 4 bytes, rows top to bottom, straight alpha
-    bool opaca = true;          // every alpha is 255
+    bool opaca = true;          // every alpha is 255; the resampler trusts it and then skips premultiplying
 
     bool vacia() const { return ancho <= 0 || alto <= 0; }
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 
 namespace morvane::imagen {
 
@@ -9,7 +10,7 @@ namespace {
 
 inline uint8_t saturar(int v, int precision) { return static_cast<uint8_t>(std::clamp(v >> precision, 0, 255)); }
 
-void horizontal(const uint8_t* fila, const Coeficientes& c, uint8_t* salida) {
+void horizontal_fila(const uint8_t* fila, const Coeficientes& c, uint8_t* salida) {
     const int taps = c.taps;
     const int media = 1 << (PRECISION_22 - 1);
     for (int i = 0; i < c.salida; ++i) {
@@ -29,6 +30,10 @@ void horizontal(const uint8_t* fila, const Coeficientes& c, uint8_t* salida) {
         o[2] = saturar(s2, PRECISION_22);
         o[3] = saturar(s3, PRECISION_22);
     }
+}
+
+void horizontal(const uint8_t* const* filas, uint8_t* const* salidas, int n, const Coeficientes& c) {
+    for (int f = 0; f < n; ++f) horizontal_fila(filas[f], c, salidas[f]);
 }
 
 void vertical(const uint8_t* const* filas, const int16_t* k, int n, int precision, uint8_t* salida, int bytes) {
@@ -67,18 +72,6 @@ const std::array<std::array<uint8_t, 256>, 256>& tabla_division() {
     return t;
 }
 
-}  // namespace
-
-const Nucleos& nucleos_escalares() {
-    static const Nucleos n{horizontal, vertical, premultiplicar};
-    return n;
-}
-
-const Nucleos& nucleos() {
-    static const Nucleos& n = nucleos_avx2() ? *nucleos_avx2() : nucleos_escalares();
-    return n;
-}
-
 void despremultiplicar(uint8_t* rgba, int pixeles) {
     const auto& t = tabla_division();
     for (int i = 0; i < pixeles; ++i, rgba += 4) {
@@ -88,6 +81,21 @@ void despremultiplicar(uint8_t* rgba, int pixeles) {
         rgba[1] = t[a][rgba[1]];
         rgba[2] = t[a][rgba[2]];
     }
+}
+
+}  // namespace
+
+const Nucleos& nucleos_escalares() {
+    static const Nucleos n{horizontal, vertical, premultiplicar, despremultiplicar};
+    return n;
+}
+
+const Nucleos& nucleos() {
+    static const Nucleos& n = [] {
+        const auto simd = nucleos_simd();
+        return simd.empty() ? std::cref(nucleos_escalares()) : std::cref(*simd.back());
+    }();
+    return n;
 }
 
 }  // namespace morvane::imagen

@@ -4,6 +4,8 @@
 
 namespace morvane::imagen::stb {
 
+// The size from the header alone; on failure motivo() names the fault of
+// the format that the file's signature claims, if any.
 bool info(const unsigned char* datos, int n, int* ancho, int* alto);
 // 8-bit RGBA whatever the file holds; nullptr on failure (see motivo()).
 unsigned char* cargar_rgba(const unsigned char* datos, int n, int* ancho, int* alto);

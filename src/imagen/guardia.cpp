@@ -1,0 +1,100 @@
+#include "imagen/guardia.h"
+
+#include <algorithm>
+
+namespace morvane::imagen {
+
+namespace {
+
+constexpr uint8_t SOI = 0xd8, EOI = 0xd9, SOS = 0xda, DHT = 0xc4, TEM = 0x01;
+
+bool sin_longitud(uint8_t m) { return m == SOI || m == EOI || m == TEM || (m >= 0xd0 && m <= 0xd7); }
+
+// The tables of one DHT segment starting at p, read as the decoder reads
+// them: per table a class/id byte, 16 counts and as many symbols as the
+// counts add up to, while the declared length lasts (the decoder reads a
+// table whole even where the segment ends early). False if a table is too
+// large; otherwise *fin is the end of the segment, or 0 where the decoder
+// stops with an error of its own.
+bool dht_sano(const uint8_t* d, size_t n, size_t p, long restante, size_t* fin) {
+    *fin = 0;
+    while (restante > 0) {
+        size_t simbolos = 0;
+        for (size_t k = 1; k <= 16; ++k) simbolos += p + k < n ? d[p + k] : 0;  // past the end it reads zeros
+        if (simbolos > 256) return false;
+        p += 17 + simbolos;
+        restante -= static_cast<long>(17 + simbolos);
+        if (p >= n) return true;
+    }
+    if (restante == 0) *fin = p;
+    return true;
+}
+
+}  // namespace
+
+bool tablas_huffman_sanas(const uint8_t* d, size_t n) {
+    if (n < 2 || d[0] != 0xff || d[1] != SOI) return true;
+    // Walk the segments the way the decoder does: skip padding up to the next
+    // 0xFF, fill bytes, then the marker; after a scan header, skip the
+    // entropy-coded data up to the first marker that is not a restart.
+    size_t i = 2;
+    while (i < n) {
+        while (i < n && d[i] != 0xff) ++i;
+        while (i < n && d[i] == 0xff) ++i;
+        if (i >= n) break;
+        const uint8_t m = d[i++];
+        if (m == EOI) break;
+        if (m == 0 || sin_longitud(m)) continue;
+        if (n - i < 2) break;
+        const size_t largo = static_cast<size_t>(d[i] << 8 | d[i + 1]);
+        if (largo < 2) break;
+        if (m == DHT) {
+            size_t fin = 0;
+            if (!dht_sano(d, n, i + 2, static_cast<long>(largo) - 2, &fin)) return false;
+            if (fin == 0) break;
+            i = fin;
+            continue;
+        }
+        i += largo;
+        if (m == SOS) {
+            while (i + 1 < n &&
+                   !(d[i] == 0xff && d[i + 1] != 0 && d[i + 1] != 0xff && !(d[i + 1] >= 0xd0 && d[i + 1] <= 0xd7)))
+                ++i;
+        }
+    }
+    return true;
+}
+
+namespace {
+
+uint32_t le(const uint8_t* p, int bytes) {
+    uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    return v;
+}
+
+}  // namespace
+
+bool bmp_completo(const uint8_t* d, size_t n) {
+    if (n < 30 || d[0] != 'B' || d[1] != 'M') return true;
+    const uint32_t cabecera = le(d + 14, 4);
+    int64_t ancho, alto;
+    uint32_t bits, compresion = 0;
+    if (cabecera == 12) {
+        ancho = le(d + 18, 2), alto = le(d + 20, 2), bits = le(d + 24, 2);
+    } else if (cabecera == 40 || cabecera == 56 || cabecera == 108 || cabecera == 124) {
+        if (n < 34) return true;
+        ancho = static_cast<int32_t>(le(d + 18, 4)), alto = static_cast<int32_t>(le(d + 22, 4));
+        bits = le(d + 28, 2), compresion = le(d + 30, 4);
+    } else {
+        return true;
+    }
+    if (alto < 0) alto = -alto;                                                           // rows stored top to bottom
+    if (ancho <= 0 || compresion > 3 || compresion == 1 || compresion == 2) return true;  // the decoder refuses these
+    if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return true;
+    const int64_t fila = (ancho * bits + 31) / 32 * 4;
+    const int64_t inicio = std::max<int64_t>(le(d + 10, 4), 14 + cabecera);
+    return inicio + fila * alto <= static_cast<int64_t>(n);
+}
+
+}  // namespace morvane::imagen

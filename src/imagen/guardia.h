@@ -1,0 +1,21 @@
+// Checks of a picture's bytes before the decoder sees them, for faults the
+// decoder (stb_image 2.27, as Debian 12 ships it) does not catch itself.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace morvane::imagen {
+
+// False when a Huffman table segment (DHT) anywhere the decoder would read
+// one declares more than 256 symbols: the decoder would write past its
+// tables. Data that is no JPEG passes.
+bool tablas_huffman_sanas(const uint8_t* datos, size_t n);
+
+// False when an uncompressed BMP is too short for the pixels its header
+// declares: the decoder would fill a picture of that size from nothing
+// (seconds and hundreds of megabytes for a file of a few bytes). Data that
+// is no such BMP passes.
+bool bmp_completo(const uint8_t* datos, size_t n);
+
+}  // namespace morvane::imagen
