@@ -17,9 +17,7 @@
 
 #include <fstream>
 #include <memory>
-#include <optional>
 #include <set>
-#include <sstream>
 #include <thread>
 
 using namespace morvane;
