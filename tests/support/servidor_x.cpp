@@ -82,15 +82,42 @@ uint32_t pixel(int x, int y) {
     return v;
 }
 
+std::vector<uint32_t> pixeles(int x, int y, int w, int h) {
+    std::vector<uint32_t> v;
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return v;
+    XImage* img = XGetImage(d, DefaultRootWindow(d), x, y, static_cast<unsigned>(w), static_cast<unsigned>(h),
+                            AllPlanes, ZPixmap);
+    if (img) {
+        v.reserve(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int j = 0; j < h; ++j)
+            for (int i = 0; i < w; ++i) v.push_back(static_cast<uint32_t>(XGetPixel(img, i, j)) & 0xFFFFFF);
+        XDestroyImage(img);
+    }
+    XCloseDisplay(d);
+    return v;
+}
+
+
+std::optional<std::pair<int, int>> posicion_puntero() {
+    Display* d = XOpenDisplay(nullptr);
+    if (!d) return std::nullopt;
+    Window raiz, hijo;
+    int x = 0, y = 0, wx, wy;
+    unsigned int mascara;
+    const bool bien = XQueryPointer(d, DefaultRootWindow(d), &raiz, &hijo, &x, &y, &wx, &wy, &mascara);
+    XCloseDisplay(d);
+    if (!bien) return std::nullopt;
+    return std::pair{x, y};
+}
+
 void mover_puntero(int x, int y) {
-    // --sync waits for the pointer to move, so it would hang (about 15 s)
-    // when the pointer is already there.
-    const std::string donde = salida_de({"xdotool", "getmouselocation", "--shell"});
-    if (donde.find("X=" + std::to_string(x) + "\n") != std::string::npos &&
-        donde.find("Y=" + std::to_string(y) + "\n") != std::string::npos)
-        return;
+    // xdotool's --sync waits (seconds) for a motion that never comes when
+    // the pointer is already there.
+    if (posicion_puntero() == std::pair{x, y}) return;
     estado_de({"xdotool", "mousemove", "--sync", std::to_string(x), std::to_string(y)});
 }
+
 void pulsar(int boton) { estado_de({"xdotool", "mousedown", std::to_string(boton)}); }
 void soltar(int boton) { estado_de({"xdotool", "mouseup", std::to_string(boton)}); }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace prueba {
@@ -38,7 +39,11 @@ std::optional<Geometria> geometria(const std::string& id);
 bool override_redirect(const std::string& id);
 // The pixel at a screen point, as 0xRRGGBB.
 uint32_t pixel(int x, int y);
+// The pixels of a screen rectangle, row by row, as 0xRRGGBB (empty on failure).
+std::vector<uint32_t> pixeles(int x, int y, int w, int h);
 
+// Where the pointer is on the screen.
+std::optional<std::pair<int, int>> posicion_puntero();
 // Real pointer input through xdotool.
 void mover_puntero(int x, int y);
 void pulsar(int boton);
