@@ -225,6 +225,13 @@ TEST(contenido_test, the_caption_follows_the_language_choice_at_each_drawing) {
 TEST(contenido_test, one_photo_per_window_is_refilled_at_each_size_and_deleted_with_the_logo) {
     Ventana m(150, 40);
     const auto antes = m.imagenes();
+    // Removing when no logo is shown still stores null and saves.
+    m.v->quitar_logo();
+    ASSERT_TRUE(std::filesystem::exists(CONFIG_PATH));
+    EXPECT_TRUE(cargar_config(CONFIG_PATH)["v1"]["logo"].is_null());
+    EXPECT_EQ(m.imagenes(), antes);
+    std::filesystem::remove(CONFIG_PATH);
+
     m.v->logo_original = solida(400, 100);
     m.v->actualizar_contenido();
     const std::string foto = m.v->logo_tk;
@@ -255,6 +262,7 @@ TEST(contenido_test, one_photo_per_window_is_refilled_at_each_size_and_deleted_w
     EXPECT_EQ(m.imagenes(), antes);
     EXPECT_EQ(m.items("logo").size(), 0u);
     EXPECT_EQ(m.items("cartel").size(), 1u);
+    ASSERT_TRUE(std::filesystem::exists(CONFIG_PATH));
     EXPECT_TRUE(cargar_config(CONFIG_PATH)["v1"]["logo"].is_null());
 }
 
