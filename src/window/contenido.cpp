@@ -1,11 +1,26 @@
 // What a cover window shows: the caption, or the logo scaled to fit.
+#include "imagen/foto_tk.h"
 #include "settings/config.h"
 #include "window/color.h"
+#include "window/encaje.h"
+#include "window/ruta_nativa.h"
 #include "window/ventana_tapadora.h"
 
 #include <algorithm>
+#include <exception>
+#include <initializer_list>
 
 namespace morvane {
+
+namespace {
+
+tk::Obj lista(std::initializer_list<tk::Obj> elementos) {
+    tk::Obj l(Tcl_NewListObj(0, nullptr));
+    for (const tk::Obj& e : elementos) Tcl_ListObjAppendElement(nullptr, l.get(), e.get());
+    return l;
+}
+
+}  // namespace
 
 void VentanaTapadora::actualizar_contenido() {
     root({canvas, "delete", "logo"});
@@ -17,7 +32,16 @@ void VentanaTapadora::actualizar_contenido() {
     }
 }
 
-void VentanaTapadora::_dibujar_logo() {}
+void VentanaTapadora::_dibujar_logo() {
+    const Encaje e = encajar_logo(logo_original.ancho, logo_original.alto, root.entero({"winfo", "width", canvas}),
+                                  root.entero({"winfo", "height", canvas}));
+    const imagen::Imagen escalada = imagen::redimensionar(logo_original, e.ancho, e.alto);
+    // One photo per window, refilled at each drawing: a new photo per resize
+    // step would leave Tk's image table growing for the whole run.
+    if (logo_tk.empty()) logo_tk = root.texto({"image", "create", "photo"});
+    imagen::entregar_a_foto(root.tcl(), logo_tk, escalada);
+    root({canvas, "create", "image", e.x, e.y, "-image", logo_tk, "-tags", "logo"});
+}
 
 void VentanaTapadora::_dibujar_cartel() {
     const int w = std::max(1, root.entero({"winfo", "width", canvas}));
@@ -25,21 +49,39 @@ void VentanaTapadora::_dibujar_cartel() {
     // An unusable color shows as black, so it is read as black here too.
     const std::string color_texto = color_utilizable(root, color_var.get()) == "black" ? "white" : "black";
     const int tam_fuente = std::max(7, std::min(w, h) / 5);
-    tk::Obj fuente(Tcl_NewListObj(0, nullptr));
-    for (const tk::Obj& parte : {tk::Obj("Segoe UI"), tk::Obj(tam_fuente), tk::Obj("bold")}) {
-        Tcl_ListObjAppendElement(nullptr, fuente.get(), parte.get());
-    }
-    root({canvas, "create", "text", w / 2, h / 2, "-text", t("texto_cartel"), "-fill", color_texto, "-font", fuente,
-          "-tags", "cartel"});
+    root({canvas, "create", "text", w / 2, h / 2, "-text", t("texto_cartel"), "-fill", color_texto, "-font",
+          lista({"Segoe UI", tam_fuente, "bold"}), "-tags", "cartel"});
 }
 
-void VentanaTapadora::insertar_logo() {}
+void VentanaTapadora::insertar_logo() {
+    const tk::Obj tipos = lista({lista({t("filetype_images"), lista({"*.bmp", "*.jpg", "*.jpeg", "*.png"})}),
+                                 lista({t("filetype_all"), "*.*"})});
+    const std::string ruta = root.texto({"tk_getOpenFile", "-title", t("dialog_title"), "-filetypes", tipos});
+    if (ruta.empty()) return;
+    _cargar_logo(ruta, true);
+}
 
-void VentanaTapadora::_cargar_logo(const std::string&, bool) {}
+void VentanaTapadora::_cargar_logo(const std::string& ruta, bool guardar) {
+    imagen::Imagen decodificada;
+    try {
+        decodificada = imagen::decodificar(ruta_nativa(ruta));
+    } catch (const std::exception& e) {
+        root({"tk_messageBox", "-icon", "error", "-type", "ok", "-title", t("error_image_title"), "-message",
+              e.what()});
+        return;
+    }
+    logo_original = std::move(decodificada);
+    datos["logo"] = ruta;
+    if (guardar) guardar_config(config_dict);
+    actualizar_contenido();
+}
 
 void VentanaTapadora::quitar_logo() {
     logo_original = {};
-    logo_tk.clear();
+    if (!logo_tk.empty()) {
+        root({"image", "delete", logo_tk});
+        logo_tk.clear();
+    }
     datos["logo"] = nullptr;
     guardar_config(config_dict);
     actualizar_contenido();

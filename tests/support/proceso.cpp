@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +33,8 @@ Proceso::Proceso(const std::vector<std::string>& argv, const std::filesystem::pa
                  const std::filesystem::path& salida) {
     pid_ = ::fork();
     if (pid_ == 0) {
+        // A test binary killed by its timeout takes its Xvfb and program along.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
         if (!cwd.empty() && ::chdir(cwd.c_str()) != 0) ::_exit(126);
         const int nulo = ::open("/dev/null", O_RDWR);
         ::dup2(nulo, 0);

@@ -1,0 +1,188 @@
+// Caption and logo as the running program shows them on a private X server.
+#include "settings/config.h"
+#include "settings/formato_json.h"
+#include "support/carpeta.h"
+#include "support/imagen_solida.h"
+#include "support/servidor_x.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+using namespace morvane;
+using namespace std::chrono_literals;
+
+namespace {
+
+class EntornoX : public ::testing::Environment {
+public:
+    void SetUp() override { servidor_ = std::make_unique<prueba::ServidorX>(); }
+    void TearDown() override { servidor_.reset(); }
+
+private:
+    std::unique_ptr<prueba::ServidorX> servidor_;
+};
+[[maybe_unused]] auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);
+
+const std::string TITULO_ERROR = "Error al cargar la imagen";
+
+// The program copied into a folder of its own, so that its settings file
+// lands there.
+struct Programa {
+    prueba::Carpeta carpeta;
+    std::filesystem::path exe = carpeta / "morvane";
+    std::filesystem::path config = carpeta / "morvane_config.json";
+    std::unique_ptr<prueba::Proceso> proceso;
+
+    Programa() { std::filesystem::copy_file(MORVANE_EXE, exe); }
+    void iniciar() { proceso = std::make_unique<prueba::Proceso>(std::vector<std::string>{exe.string()}); }
+    // Writes the settings file in the program's own form; returns its text.
+    std::string configurar(const Documento& doc) {
+        const std::string texto = a_texto_json(doc);
+        prueba::escribir(config, texto);
+        return texto;
+    }
+};
+
+std::optional<prueba::Geometria> ventana(const std::string& nombre) {
+    std::optional<prueba::Geometria> g;
+    prueba::esperar_hasta([&] {
+        const auto ids = prueba::ventanas_llamadas(nombre);
+        if (!ids.empty()) g = prueba::geometria(ids.front());
+        return g.has_value();
+    });
+    return g;
+}
+
+uint32_t centro(const prueba::Geometria& g) { return prueba::pixel(g.x + g.w / 2, g.y + g.h / 2); }
+
+// Pixels of the caption's colour around the centre, on the window's colour
+// at its corner.
+bool cartel_visible(const prueba::Geometria& g, uint32_t fondo, uint32_t tinta) {
+    if (prueba::pixel(g.x + 2, g.y + 2) != fondo) return false;
+    int de_tinta = 0;
+    for (int y = g.y + g.h / 2 - 6; y <= g.y + g.h / 2 + 6; y += 2)
+        for (int x = g.x + g.w / 2 - 40; x <= g.x + g.w / 2 + 40; x += 2) de_tinta += prueba::pixel(x, y) == tinta;
+    return de_tinta >= 5;
+}
+
+// Waits for the error box, then dismisses it with the pointer over it.
+bool cerrar_caja_de_error() {
+    const auto g = ventana(TITULO_ERROR);
+    if (!g) return false;
+    prueba::mover_puntero(g->x + g->w / 2, g->y + g->h / 2);
+    prueba::dormir(300ms);
+    prueba::estado_de({"xdotool", "key", "Return"});
+    return prueba::esperar_hasta([] { return prueba::ventanas_llamadas(TITULO_ERROR).empty(); });
+}
+
+}  // namespace
+
+TEST(contenido_e2e_test, the_caption_is_drawn_silently_and_nothing_is_written) {
+    struct Caso {
+        const char* nombre;
+        const char* color;  // nullptr: no settings file at all
+        const char* logo;
+        uint32_t fondo, tinta;
+    };
+    for (const Caso& c : std::vector<Caso>{
+             {"first start", nullptr, nullptr, 0x000000, 0xFFFFFF},
+             {"white windows", "white", nullptr, 0xFFFFFF, 0x000000},
+             {"stored logo gone", "black", "/nonexistent/morvane/logo.png", 0x000000, 0xFFFFFF},
+         }) {
+        SCOPED_TRACE(c.nombre);
+        Programa p;
+        std::string texto;
+        if (c.color) {
+            Documento doc = documento_por_defecto();
+            doc["color"] = c.color;
+            if (c.logo) doc["v1"]["logo"] = c.logo;
+            texto = p.configurar(doc);
+        }
+        p.iniciar();
+        for (const char* nombre : {"v1", "v2"}) {
+            const auto g = ventana(nombre);
+            ASSERT_TRUE(g) << nombre;
+            EXPECT_TRUE(prueba::esperar_hasta([&] { return cartel_visible(*g, c.fondo, c.tinta); })) << nombre;
+        }
+        prueba::dormir(500ms);
+        EXPECT_TRUE(prueba::ventanas_llamadas(TITULO_ERROR).empty());
+        if (c.color) {
+            EXPECT_EQ(prueba::leer(p.config), texto);
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(p.config));
+        }
+    }
+}
+
+TEST(contenido_e2e_test, a_stored_logo_is_shown_at_start_without_writing_the_file) {
+    Programa p;
+    ASSERT_TRUE(prueba::imagen_solida(p.carpeta / "rojo.png", 400, 100, "#ff0000"));
+    ASSERT_TRUE(prueba::imagen_solida(p.carpeta / "azul.jpg", 50, 50, "#0000ff"));
+    Documento doc = documento_por_defecto();
+    doc["v1"]["logo"] = (p.carpeta / "rojo.png").string();
+    doc["v2"]["logo"] = (p.carpeta / "azul.jpg").string();
+    const std::string texto = p.configurar(doc);
+    const auto antes = std::filesystem::last_write_time(p.config);
+    p.iniciar();
+
+    const auto v1 = ventana("v1"), v2 = ventana("v2");
+    ASSERT_TRUE(v1 && v2);
+    EXPECT_TRUE(prueba::esperar_hasta([&] { return centro(*v1) == 0xFF0000; }));
+    // A 50 x 50 logo is enlarged to 40 x 40: blue just inside it, black beside it.
+    EXPECT_TRUE(prueba::esperar_hasta([&] {
+        const uint32_t azul = centro(*v2);
+        return (azul & 0xFFFF00) == 0 && (azul & 0xFF) > 0xF0 && prueba::pixel(v2->x + 75 - 25, v2->y + 20) == 0;
+    }));
+    prueba::dormir(500ms);
+    EXPECT_EQ(prueba::leer(p.config), texto);
+    EXPECT_EQ(std::filesystem::last_write_time(p.config), antes);
+}
+
+TEST(contenido_e2e_test, a_stored_logo_that_is_no_picture_shows_the_error_box_at_start_then_the_caption) {
+    Programa p;
+    prueba::escribir(p.carpeta / "notas.png", "no picture here\n");
+    std::filesystem::create_directory(p.carpeta / "carpeta.png");
+    for (const char* nombre : {"notas.png", "carpeta.png"}) {
+        SCOPED_TRACE(nombre);
+        Documento doc = documento_por_defecto();
+        doc["v1"]["logo"] = (p.carpeta / nombre).string();
+        const std::string texto = p.configurar(doc);
+        p.iniciar();
+
+        ASSERT_TRUE(ventana(TITULO_ERROR));
+        // The box comes while "v1" is being built, before "v2" exists.
+        EXPECT_TRUE(prueba::ventanas_llamadas("v2", false).empty());
+        ASSERT_TRUE(cerrar_caja_de_error());
+        const auto v1 = ventana("v1");
+        ASSERT_TRUE(v1);
+        EXPECT_TRUE(ventana("v2"));
+        EXPECT_TRUE(prueba::esperar_hasta([&] { return cartel_visible(*v1, 0x000000, 0xFFFFFF); }));
+        EXPECT_EQ(prueba::leer(p.config), texto);
+        p.proceso.reset();
+    }
+}
+
+TEST(contenido_e2e_test, a_logo_path_beyond_ascii_is_shown_and_saved_back_unchanged) {
+    Programa p;
+    // "ñ" and U+1F3B5 (a musical note) in the folder's name.
+    const std::filesystem::path carpeta = p.carpeta / "logos a\xC3\xB1o \xF0\x9F\x8E\xB5";
+    std::filesystem::create_directory(carpeta);
+    ASSERT_TRUE(prueba::imagen_solida(carpeta / "rojo.png", 400, 100, "#ff0000"));
+    Documento doc = documento_por_defecto();
+    doc["v1"]["logo"] = (carpeta / "rojo.png").string();
+    const std::string texto = p.configurar(doc);
+    ASSERT_NE(texto.find("a\\u00f1o \\ud83c\\udfb5"), std::string::npos);
+    p.iniciar();
+
+    const auto v1 = ventana("v1");
+    ASSERT_TRUE(v1);
+    EXPECT_TRUE(prueba::esperar_hasta([&] { return centro(*v1) == 0xFF0000; }));
+    std::filesystem::remove(p.config);
+    prueba::mover_puntero(v1->x + 75, v1->y + 20);
+    prueba::clic(1);
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return std::filesystem::exists(p.config); }));
+    prueba::dormir(200ms);
+    EXPECT_EQ(prueba::leer(p.config), texto);
+}
