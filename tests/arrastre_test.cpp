@@ -4,7 +4,7 @@
 
 #include "settings/config.h"
 #include "support/servidor_x.h"
-#include "ventana_en_proceso.h"
+#include "support/programa_en_proceso.h"
 
 #include <filesystem>
 

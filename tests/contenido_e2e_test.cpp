@@ -1,6 +1,7 @@
 // Caption and logo as the running program shows them on a private X server.
 #include "settings/config.h"
 #include "settings/formato_json.h"
+#include "support/entorno_x.h"
 #include "support/carpeta.h"
 #include "support/imagen_solida.h"
 #include "support/servidor_x.h"
@@ -15,15 +16,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class EntornoX : public ::testing::Environment {
-public:
-    void SetUp() override { servidor_ = std::make_unique<prueba::ServidorX>(); }
-    void TearDown() override { servidor_.reset(); }
-
-private:
-    std::unique_ptr<prueba::ServidorX> servidor_;
-};
-[[maybe_unused]] auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);
+[[maybe_unused]] auto* const entorno = ::testing::AddGlobalTestEnvironment(new prueba::EntornoX);
 
 const std::string TITULO_ERROR = "Error al cargar la imagen";
 

@@ -6,6 +6,7 @@
 #include "imagen/imagen.h"
 #include "settings/config.h"
 #include "settings/rutas.h"
+#include "support/entorno_x.h"
 #include "support/carpeta.h"
 #include "support/imagen_solida.h"
 #include "support/servidor_x.h"
@@ -25,15 +26,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class EntornoX : public ::testing::Environment {
-public:
-    void SetUp() override { servidor_ = std::make_unique<prueba::ServidorX>(); }
-    void TearDown() override { servidor_.reset(); }
-
-private:
-    std::unique_ptr<prueba::ServidorX> servidor_;
-};
-[[maybe_unused]] auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);
+[[maybe_unused]] auto* const entorno = ::testing::AddGlobalTestEnvironment(new prueba::EntornoX);
 
 std::vector<std::string> elementos(tk::Interprete& tk, const tk::Obj& lista) {
     int n = 0;

@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "support/servidor_x.h"
-#include "ventana_en_proceso.h"
+#include "support/programa_en_proceso.h"
 #include "window/cursores.h"
 
 #include <X11/Xlib.h>

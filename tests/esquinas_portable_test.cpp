@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/entorno_x.h"
 #include "support/programa_en_proceso.h"
 #include "support/servidor_x.h"
 #include "window/esquinas.h"
@@ -21,15 +22,7 @@ struct Llamada {
 };
 std::vector<Llamada> llamadas;
 
-class EntornoX : public ::testing::Environment {
-   public:
-    void SetUp() override { servidor_ = std::make_unique<prueba::ServidorX>(); }
-    void TearDown() override { servidor_.reset(); }
-
-   private:
-    std::unique_ptr<prueba::ServidorX> servidor_;
-};
-const auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);
+const auto* const entorno = ::testing::AddGlobalTestEnvironment(new prueba::EntornoX);
 
 int de(const std::vector<Llamada>& v, std::uintptr_t ventana) {
     int n = 0;

@@ -2,6 +2,7 @@
 // platform (not Windows) that nothing happens at all.
 #include <gtest/gtest.h>
 
+#include "support/entorno_x.h"
 #include "support/programa_en_proceso.h"
 #include "support/servidor_x.h"
 #include "window/esquinas.h"
@@ -14,15 +15,7 @@ using prueba::ProgramaEnProceso;
 
 namespace {
 
-class EntornoX : public ::testing::Environment {
-   public:
-    void SetUp() override { servidor_ = std::make_unique<prueba::ServidorX>(); }
-    void TearDown() override { servidor_.reset(); }
-
-   private:
-    std::unique_ptr<prueba::ServidorX> servidor_;
-};
-const auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);
+const auto* const entorno = ::testing::AddGlobalTestEnvironment(new prueba::EntornoX);
 
 // Counts the Tcl commands run while it lives: all of them, and the queries
 // that shaping the corners makes (winfo id, width, height of a toplevel).

@@ -3,6 +3,7 @@
 // gtest first: the X11 headers that Tk brings in define None and Bool.
 #include <gtest/gtest.h>
 
+#include "support/entorno_x.h"
 #include "support/programa_en_proceso.h"
 #include "support/servidor_x.h"
 
@@ -19,15 +20,7 @@ using prueba::ProgramaEnProceso;
 
 namespace {
 
-class EntornoX : public ::testing::Environment {
-   public:
-    void SetUp() override { servidor_ = std::make_unique<prueba::ServidorX>(); }
-    void TearDown() override { servidor_.reset(); }
-
-   private:
-    std::unique_ptr<prueba::ServidorX> servidor_;
-};
-const auto* const entorno = ::testing::AddGlobalTestEnvironment(new EntornoX);
+const auto* const entorno = ::testing::AddGlobalTestEnvironment(new prueba::EntornoX);
 
 struct Fila {
     const char* tipo;

@@ -15,10 +15,28 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace prueba {
+
+// Runs the toolkit's pending events until pred holds or the time is up.
+inline bool procesar_hasta(const std::function<bool()>& pred,
+                           std::chrono::milliseconds limite = std::chrono::seconds(5)) {
+    const auto fin = std::chrono::steady_clock::now() + limite;
+    while (std::chrono::steady_clock::now() < fin) {
+        while (Tcl_DoOneEvent(TCL_DONT_WAIT)) {
+        }
+        if (pred()) return true;
+        dormir(std::chrono::milliseconds(5));
+    }
+    return pred();
+}
+
+inline void procesar(std::chrono::milliseconds t) {
+    procesar_hasta([] { return false; }, t);
+}
 
 struct ProgramaEnProceso {
     Carpeta carpeta;
@@ -67,6 +85,29 @@ struct ProgramaEnProceso {
     morvane::Documento guardado() const { return morvane::Documento::parse(leer(morvane::CONFIG_PATH)); }
 
     std::string s(std::initializer_list<tk::Obj> objv) { return tk.texto(objv); }
+};
+
+// Window "v1" alone, shown, for tests of one window's pointer handling.
+struct VentanaEnProceso : ProgramaEnProceso {
+    explicit VentanaEnProceso(morvane::Documento registro = morvane::documento_por_defecto()["v1"])
+        : ProgramaEnProceso(con_v1(std::move(registro)), false) {
+        tk({"toplevel", ".v1"});
+        v1.emplace(".v1", config["v1"], "v1", config, idioma_var, color_var, tk);
+        v = &*v1;
+        procesar_hasta([this] { return tk.entero({"winfo", "viewable", v->canvas}) == 1; });
+        procesar(std::chrono::milliseconds(100));
+    }
+
+    std::string cursor() { return tk.texto({v->canvas, "cget", "-cursor"}); }
+
+    morvane::VentanaTapadora* v = nullptr;
+
+private:
+    static morvane::Documento con_v1(morvane::Documento registro) {
+        morvane::Documento d = morvane::documento_por_defecto();
+        d["v1"] = std::move(registro);
+        return d;
+    }
 };
 
 }  // namespace prueba
