@@ -62,8 +62,8 @@ TEST(falta_componente_test, only_the_box_is_shown_and_the_program_ends_with_stat
         Nota nota{nullptr, leido};
         int estado = 3;
         try {
-            estado = morvane::ejecutar(morvane::Arranque{[&](Tcl_Interp* ip) {
-                nota.ip = ip;
+            estado = morvane::ejecutar(morvane::Arranque{[&](tk::Interprete& tk) {
+                nota.ip = tk.tcl();
                 Tcl_CreateTimerHandler(50, anotar_caja, &nota);
                 return false;
             }});

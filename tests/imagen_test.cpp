@@ -486,9 +486,8 @@ TEST_F(ImagenTk, a_photo_receives_size_colours_and_alpha_and_is_refilled_in_plac
 TEST_F(ImagenTk, the_start_up_check_passes_and_leaves_no_image_behind) {
     tk::Interprete tk;
     const std::string antes = tk.texto({"image", "names"});
-    EXPECT_TRUE(facilidad_disponible(tk.tcl()));
+    EXPECT_TRUE(facilidad_disponible(tk));
     EXPECT_EQ(tk.texto({"image", "names"}), antes);
-    EXPECT_FALSE(facilidad_disponible(nullptr));
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ int ejecutar(const Arranque& arranque) {
     // root is withdrawn at once, so nothing shows before the windows do.
     tk::Interprete tk;
     tk({"wm", "withdraw", "."});
-    if (!arranque.comprobar_imagen(tk.tcl())) {
+    if (!arranque.comprobar_imagen(tk)) {
         avisar_falta_de_imagen(tk);
         return 1;
     }

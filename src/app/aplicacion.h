@@ -3,7 +3,7 @@
 // keep-on-top timer and the event loop.
 #pragma once
 
-#include <tcl.h>
+#include "tk/interprete.h"
 
 #include <functional>
 
@@ -11,7 +11,7 @@ namespace morvane {
 
 struct Arranque {
     // Whether the image facility works; injected so tests can fail it.
-    std::function<bool(Tcl_Interp*)> comprobar_imagen;
+    std::function<bool(tk::Interprete&)> comprobar_imagen;
 };
 
 Arranque arranque_normal();

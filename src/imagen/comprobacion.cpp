@@ -5,7 +5,6 @@
 #include "imagen/muestras.h"
 
 #include <cstdlib>
-#include <initializer_list>
 #include <string>
 
 namespace morvane::imagen {
@@ -24,43 +23,22 @@ Imagen muestra(std::span<const uint8_t> datos, int ancho, int alto) {
     return img;
 }
 
-// A Tcl command from plain words, through an argument vector.
-int ejecutar(Tcl_Interp* ip, std::initializer_list<const char*> palabras) {
-    Tcl_Obj* objv[8];
-    if (palabras.size() > 8) return TCL_ERROR;
-    int n = 0;
-    for (const char* p : palabras) Tcl_IncrRefCount(objv[n++] = Tcl_NewStringObj(p, -1));
-    const int r = Tcl_EvalObjv(ip, n, objv, 0);
-    for (int i = 0; i < n; ++i) Tcl_DecrRefCount(objv[i]);
-    return r;
-}
-
-// The integer result of a command, or -1.
-int entero(Tcl_Interp* ip, std::initializer_list<const char*> palabras) {
-    int v = -1;
-    if (ejecutar(ip, palabras) != TCL_OK || Tcl_GetIntFromObj(ip, Tcl_GetObjResult(ip), &v) != TCL_OK) return -1;
-    return v;
-}
-
-bool entrega_a_tk(Tcl_Interp* ip, const Imagen& img) {
-    if (ejecutar(ip, {"image", "create", "photo"}) != TCL_OK) return false;
-    const std::string foto = Tcl_GetStringResult(ip);
+bool entrega_a_tk(tk::Interprete& tk, const Imagen& img) {
+    const std::string foto = tk.texto({"image", "create", "photo"});
     bool bien = true;
     try {
-        entregar_a_foto(ip, foto, img);
-        bien = entero(ip, {"image", "width", foto.c_str()}) == img.ancho &&
-               entero(ip, {"image", "height", foto.c_str()}) == img.alto;
+        entregar_a_foto(tk.tcl(), foto, img);
+        bien = tk.entero({"image", "width", foto}) == img.ancho && tk.entero({"image", "height", foto}) == img.alto;
     } catch (...) {
         bien = false;
     }
-    if (ejecutar(ip, {"image", "delete", foto.c_str()}) != TCL_OK) bien = false;
-    Tcl_ResetResult(ip);
+    tk({"image", "delete", foto});
     return bien;
 }
 
 }  // namespace
 
-bool facilidad_disponible(Tcl_Interp* ip) {
+bool facilidad_disponible(tk::Interprete& tk) {
     try {
         const Imagen bmp = muestra(MUESTRA_BMP, 4, 3);
         const Imagen jpeg = muestra(MUESTRA_JPEG, 16, 8);
@@ -75,7 +53,7 @@ bool facilidad_disponible(Tcl_Interp* ip) {
         if (chica.ancho != 3 || chica.alto != 2 || !pixel_es(chica, 0, 0, 0, 0, 255, 255) ||
             !pixel_es(chica, 1, 1, 0, 0, 255, 128, 2))
             return false;
-        return ip && entrega_a_tk(ip, chica);
+        return entrega_a_tk(tk, chica);
     } catch (...) {
         return false;
     }

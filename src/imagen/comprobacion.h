@@ -1,13 +1,13 @@
 // The start-up check that the image facility works in this build.
 #pragma once
 
-#include <tcl.h>
+#include "tk/interprete.h"
 
 namespace morvane::imagen {
 
 // Decodes the tiny pictures compiled into the program (one of each required
 // format), resamples them and hands one to Tk. False if any step fails.
-bool facilidad_disponible(Tcl_Interp* ip);
+bool facilidad_disponible(tk::Interprete& tk);
 
 // Named in the error box when the check fails.
 inline constexpr const char* NOMBRE_BIBLIOTECA = "stb_image (libstb)";
