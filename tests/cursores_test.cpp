@@ -170,7 +170,7 @@ TEST_F(CursoresTest, drawn_cursors_leave_no_files_and_stay_usable_by_their_name)
     ASSERT_EQ(nw_se[0], '@');
     for (const auto& e : std::filesystem::directory_iterator(temporales.ruta()))
         EXPECT_EQ(e.path().filename().string().find("morvane-cursores"), std::string::npos) << e.path();
-    // The files are gone, yet the same spec works on another widget and the
+    // The files are gone, yet the same descriptor works on another widget and the
     // other diagonal, loaded at the same time, comes from the cache too.
     EXPECT_NO_THROW(p.tk({"frame", ".otro", "-cursor", nw_se}));
     apuntar(947, 62);

@@ -28,10 +28,10 @@ inline constexpr std::array<std::pair<Region, std::string_view>, 9> CURSOR_MAP{{
 // The CURSOR_MAP name of a region ("fleur" for one the table lacks).
 std::string_view nombre_de_cursor(Region r);
 
-// The cursor spec to give a widget's -cursor for the region on this platform.
+// The cursor descriptor to give a widget's -cursor for the region on this platform.
 std::string cursor_para(tk::Interprete& tk, Region r);
 
-// This platform's spec for a CURSOR_MAP name; one file per windowing system.
+// This platform's descriptor for a CURSOR_MAP name; one file per windowing system.
 std::string cursor_de_plataforma(tk::Interprete& tk, std::string_view nombre);
 
 }  // namespace morvane

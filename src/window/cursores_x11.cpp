@@ -1,7 +1,7 @@
 // Tk on X11 knows only the X cursor font: other names than on Windows, and
 // no diagonal double arrow at all. The two diagonals are drawn here and
 // handed to Tk as XBM files that live only until Tk has read them. Tk keeps
-// a loaded cursor under its spec string (per display) while a reference to
+// a loaded cursor under its descriptor string (per display) while a reference to
 // it is held, and this file holds one for the life of the interpreter, so
 // every later -cursor with the same string comes from that cache.
 #include "window/cursores.h"
@@ -99,10 +99,10 @@ bool escribir(const std::filesystem::path& ruta, const std::string& texto) {
     return !out.fail();
 }
 
-// The specs of the drawn cursors that Tk holds for one interpreter.
+// The descriptors of the drawn cursors that Tk holds for one interpreter.
 struct Dibujados {
     bool intentado = false;
-    std::map<std::string, std::string, std::less<>> spec;
+    std::map<std::string, std::string, std::less<>> descriptor;
 };
 
 constexpr const char* CLAVE_ASOCIADA = "morvane_cursores_dibujados";
@@ -119,7 +119,7 @@ Dibujados& dibujados(Tcl_Interp* ip) {
 }
 
 // "@source mask fg bg" as a Tcl list, so any path survives Tk's parsing.
-std::string spec_de(const std::filesystem::path& fuente, const std::filesystem::path& mascara) {
+std::string descriptor_de(const std::filesystem::path& fuente, const std::filesystem::path& mascara) {
     tk::Obj lista(Tcl_NewListObj(0, nullptr));
     for (const std::string& e : {"@" + fuente.string(), mascara.string(), std::string("black"), std::string("white")})
         Tcl_ListObjAppendElement(nullptr, lista.get(), tk::Obj(e).get());
@@ -143,13 +143,13 @@ void cargar(tk::Interprete& tk, Dibujados& d) {
         const std::filesystem::path mascara = carpeta / (nombre + "_mask.xbm");
         if (!escribir(fuente, xbm(forma, nombre)) || !escribir(mascara, xbm(contorno(forma), nombre + "_mask")))
             continue;
-        std::string spec = spec_de(fuente, mascara);
-        tk::Obj valor(spec);
+        std::string descriptor = descriptor_de(fuente, mascara);
+        tk::Obj valor(descriptor);
         if (Tk_AllocCursorFromObj(tk.tcl(), principal, valor.get()) == nullptr) {
             Tcl_ResetResult(tk.tcl());
             continue;
         }
-        d.spec.emplace(nombre, std::move(spec));
+        d.descriptor.emplace(nombre, std::move(descriptor));
     }
     std::filesystem::remove_all(carpeta, ec);
 }
@@ -162,8 +162,8 @@ std::string cursor_de_plataforma(tk::Interprete& tk, std::string_view nombre) {
     if (nombre != "size_nw_se" && nombre != "size_ne_sw") return std::string(nombre);
     Dibujados& d = dibujados(tk.tcl());
     if (!d.intentado) cargar(tk, d);
-    const auto it = d.spec.find(nombre);
-    return std::string(it != d.spec.end() ? std::string_view(it->second) : DIAGONAL_DE_RESERVA);
+    const auto it = d.descriptor.find(nombre);
+    return std::string(it != d.descriptor.end() ? std::string_view(it->second) : DIAGONAL_DE_RESERVA);
 }
 
 }  // namespace morvane
