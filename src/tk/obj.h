@@ -4,6 +4,7 @@
 
 #include <tcl.h>
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -41,5 +42,12 @@ public:
 private:
     Tcl_Obj* p_;
 };
+
+// A Tcl list of the given values, built as a list, never as text.
+inline Obj lista(std::initializer_list<Obj> elementos) {
+    Obj l(Tcl_NewListObj(0, nullptr));
+    for (const Obj& e : elementos) Tcl_ListObjAppendElement(nullptr, l.get(), e.get());
+    return l;
+}
 
 }  // namespace tk

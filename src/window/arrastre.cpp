@@ -52,7 +52,7 @@ void VentanaTapadora::finalizar_arrastre(const tk::Evento&) {
     datos["y"] = root.entero({"winfo", "y", win});
     datos["w"] = root.entero({"winfo", "width", win});
     datos["h"] = root.entero({"winfo", "height", win});
-    config_dict[clave] = datos;  // the same record: leaves the document as it was
+    // datos is the document's own record under clave: nothing to store back.
     guardar_config(config_dict);
 }
 

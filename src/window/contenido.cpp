@@ -8,19 +8,8 @@
 
 #include <algorithm>
 #include <exception>
-#include <initializer_list>
 
 namespace morvane {
-
-namespace {
-
-tk::Obj lista(std::initializer_list<tk::Obj> elementos) {
-    tk::Obj l(Tcl_NewListObj(0, nullptr));
-    for (const tk::Obj& e : elementos) Tcl_ListObjAppendElement(nullptr, l.get(), e.get());
-    return l;
-}
-
-}  // namespace
 
 void VentanaTapadora::actualizar_contenido() {
     root({canvas, "delete", "logo"});
@@ -50,12 +39,12 @@ void VentanaTapadora::_dibujar_cartel() {
     const std::string color_texto = color_utilizable(root, color_var.get()) == "black" ? "white" : "black";
     const int tam_fuente = std::max(7, std::min(w, h) / 5);
     root({canvas, "create", "text", w / 2, h / 2, "-text", t("texto_cartel"), "-fill", color_texto, "-font",
-          lista({"Segoe UI", tam_fuente, "bold"}), "-tags", "cartel"});
+          tk::lista({"Segoe UI", tam_fuente, "bold"}), "-tags", "cartel"});
 }
 
 void VentanaTapadora::insertar_logo() {
-    const tk::Obj tipos = lista({lista({t("filetype_images"), lista({"*.bmp", "*.jpg", "*.jpeg", "*.png"})}),
-                                 lista({t("filetype_all"), "*.*"})});
+    const tk::Obj imagenes = tk::lista({t("filetype_images"), tk::lista({"*.bmp", "*.jpg", "*.jpeg", "*.png"})});
+    const tk::Obj tipos = tk::lista({imagenes, tk::lista({t("filetype_all"), "*.*"})});
     const std::string ruta = root.texto({"tk_getOpenFile", "-title", t("dialog_title"), "-filetypes", tipos});
     if (ruta.empty()) return;
     _cargar_logo(ruta, true);

@@ -120,10 +120,7 @@ Dibujados& dibujados(Tcl_Interp* ip) {
 
 // "@source mask fg bg" as a Tcl list, so any path survives Tk's parsing.
 std::string descriptor_de(const std::filesystem::path& fuente, const std::filesystem::path& mascara) {
-    tk::Obj lista(Tcl_NewListObj(0, nullptr));
-    for (const std::string& e : {"@" + fuente.string(), mascara.string(), std::string("black"), std::string("white")})
-        Tcl_ListObjAppendElement(nullptr, lista.get(), tk::Obj(e).get());
-    return lista.str();
+    return tk::lista({"@" + fuente.string(), mascara.string(), "black", "white"}).str();
 }
 
 // Tk reads the files once here; the reference taken is never given back.
