@@ -47,6 +47,18 @@ class _ImagenCursor(ctypes.Structure):
 _xfixes.XFixesGetCursorImage.restype = ctypes.POINTER(_ImagenCursor)
 _xfixes.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
 
+FUENTES = """<?xml version="1.0"?>
+<!DOCTYPE fontconfig SYSTEM "fonts.dtd">
+<fontconfig>
+  <dir>/usr/share/fonts/truetype/dejavu</dir>
+  <cachedir>%s</cachedir>
+  <alias><family>sans-serif</family><prefer><family>DejaVu Sans</family></prefer></alias>
+  <alias><family>serif</family><prefer><family>DejaVu Serif</family></prefer></alias>
+  <alias><family>monospace</family><prefer><family>DejaVu Sans Mono</family></prefer></alias>
+  <match target="pattern"><edit name="family" mode="append_last"><string>DejaVu Sans</string></edit></match>
+</fontconfig>
+"""
+
 ESPERA = 10.0  # seconds; what takes longer than this has gone wrong
 
 
@@ -80,9 +92,14 @@ class Pantalla:
         if not numero:
             raise RuntimeError("Xvfb did not start")
         self.display = ":" + numero
-        # The session reads no settings of the user who runs it: Tk and
-        # openbox look in HOME, and the pictures must not depend on it.
-        self.entorno = dict(os.environ, DISPLAY=self.display, HOME=self.carpeta, LANG="C.UTF-8", LC_ALL="C.UTF-8")
+        # The session reads no settings of the user who runs it (Tk and
+        # openbox look in HOME), and Tk sees the DejaVu fonts alone, so the
+        # pictures come out the same whatever else the machine has.
+        fuentes = os.path.join(self.carpeta, "fonts.conf")
+        with open(fuentes, "w") as f:
+            f.write(FUENTES % os.path.join(self.carpeta, "fontconfig"))
+        self.entorno = dict(os.environ, DISPLAY=self.display, HOME=self.carpeta, LANG="C.UTF-8", LC_ALL="C.UTF-8",
+                            FONTCONFIG_FILE=fuentes)
         for v in ("XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_DATA_HOME", "XAUTHORITY"):
             self.entorno.pop(v, None)
         self._d = _x11.XOpenDisplay(self.display.encode())
