@@ -61,7 +61,7 @@ int main(int argc, char **argv) {
             r = 0;
             break;
         }
-        usleep(2000);
+        nanosleep(&(struct timespec){.tv_nsec = 2000000}, NULL);
     }
     if (r) printf("timeout\n");
     kill(-hijo, SIGKILL);
