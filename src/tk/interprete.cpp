@@ -1,5 +1,7 @@
 #include "tk/interprete.h"
 
+#include "tk/nombres_de_archivo.h"
+
 #include <algorithm>
 #include <array>
 
@@ -52,6 +54,7 @@ int entero_o_cero(Tcl_Obj* o) {
 void iniciar_tcl_una_vez() {
     static const bool hecho = [] {
         Tcl_FindExecutable(nullptr);
+        fijar_codificacion_de_nombres();
         return true;
     }();
     (void)hecho;
