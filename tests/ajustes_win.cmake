@@ -32,6 +32,8 @@ endif()
 if(NOT WINE OR WINE MATCHES "NOTFOUND$")
   return()
 endif()
+# A console check: no window of Wine's may open on the caller's display.
+unset(ENV{DISPLAY})
 set(ENV{WINEPREFIX} ${OUT}/wineprefix)
 set(ENV{WINEDEBUG} -all)
 set(ENV{WINEDLLOVERRIDES} "mscoree,mshtml=")

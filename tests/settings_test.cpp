@@ -1,14 +1,18 @@
 #include "settings/config.h"
 #include "settings/escritura_atomica.h"
 #include "settings/formato_json.h"
+#include "settings/rutas.h"
 #include "support/carpeta.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <functional>
 
 using namespace morvane;
 using prueba::Carpeta;
@@ -82,6 +86,122 @@ INSTANTIATE_TEST_SUITE_P(
              R"({"v2": {"w": 150, "h": 40, "x": -32768, "y": 32767, "logo": null, "resize": false}, "v1": )" + V1 +
                  R"(, "idioma": "es", "color": "black"})"}),
     [](const auto& info) { return std::string(info.param.nombre); });
+
+// What stands at the path is no settings file: the load gives the defaults
+// at once without reading it (a FIFO or /dev/zero read would hang or fill
+// the memory, and the test's time limit would end it). The first save keeps
+// an ordinary file aside and leaves anything else where it is.
+struct NoAjustes {
+    const char* nombre;
+    std::function<void(const std::filesystem::path&)> crear;
+    bool apartado;
+};
+
+class NoAjustesTest : public ::testing::TestWithParam<NoAjustes> {};
+
+TEST_P(NoAjustesTest, gives_the_defaults_at_once_and_the_save_loses_nothing) {
+    Carpeta c;
+    const auto ruta = c / "morvane_config.json";
+    GetParam().crear(ruta);
+    const auto tipo = std::filesystem::symlink_status(ruta).type();
+    const auto destino = std::filesystem::status(ruta).type();
+    const auto tamano = tipo == std::filesystem::file_type::regular ? std::filesystem::file_size(ruta) : 0;
+
+    Documento d = cargar_config(ruta);
+    EXPECT_EQ(a_texto_json(d), DEFECTO);
+    d["color"] = "white";
+    guardar_config(d, ruta);
+    if (GetParam().apartado) {
+        EXPECT_EQ(std::filesystem::file_size(ruta_resguardo(ruta)), tamano);
+        EXPECT_EQ(leer(ruta), a_texto_json(d));
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(ruta_resguardo(ruta))));
+        EXPECT_EQ(std::filesystem::symlink_status(ruta).type(), tipo);
+        EXPECT_EQ(std::filesystem::status(ruta).type(), destino);
+    }
+}
+
+// A link to a zero device. The tests may run as root, where a save that
+// wrongly replaced the device would replace the system's /dev/zero: root
+// gets a zero device of its own in the test's folder.
+void enlazar_a_cero(const std::filesystem::path& ruta) {
+    const auto propio = ruta.parent_path() / "cero";
+    if (::mknod(propio.c_str(), S_IFCHR | 0666, ::makedev(1, 5)) == 0) {
+        std::filesystem::create_symlink(propio, ruta);
+    } else {
+        ASSERT_NE(::geteuid(), 0u) << "root without mknod";
+        std::filesystem::create_symlink("/dev/zero", ruta);
+    }
+}
+
+// Valid JSON, so that only its size can make the load refuse it.
+std::string json_de(size_t bytes) {
+    const std::string base = R"({"idioma": "en"})";
+    return base + std::string(bytes - base.size(), ' ');
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    settings_test, NoAjustesTest,
+    ::testing::Values(
+        NoAjustes{"fifo_without_writer", [](const auto& r) { ASSERT_EQ(::mkfifo(r.c_str(), 0644), 0); }, false},
+        NoAjustes{"link_to_dev_zero", enlazar_a_cero, false},
+        NoAjustes{"directory", [](const auto& r) { std::filesystem::create_directory(r); }, false},
+        NoAjustes{"sparse_300_mib",
+                  [](const auto& r) {
+                      escribir(r, "");
+                      ASSERT_EQ(::truncate(r.c_str(), 300L << 20), 0);
+                  },
+                  true},
+        NoAjustes{"one_mib_and_one_byte", [](const auto& r) { escribir(r, json_de((1 << 20) + 1)); }, true}),
+    [](const auto& info) { return std::string(info.param.nombre); });
+
+TEST(settings_test, a_file_of_exactly_one_mib_is_read) {
+    EXPECT_TRUE(cargado(json_de(1 << 20)).starts_with(R"({"idioma": "en", )"));
+}
+
+TEST(settings_test, a_discarded_file_is_kept_aside_by_the_first_save_only) {
+    Carpeta c;
+    const auto ruta = c / "morvane_config.json";
+    const auto bak = ruta_resguardo(ruta);
+    EXPECT_EQ(bak, c / "morvane_config.json.bak");
+    const std::string tecleado = R"({"v1": {"x": 5, "y": 9},, "idioma": "en"})";
+    escribir(ruta, tecleado);
+    escribir(bak, "an older copy");
+
+    Documento d = cargar_config(ruta);
+    EXPECT_EQ(a_texto_json(d), DEFECTO);
+    d["v1"]["x"] = 40;
+    guardar_config(d, ruta);
+    EXPECT_EQ(leer(bak), tecleado);
+    EXPECT_EQ(leer(ruta), a_texto_json(d));
+
+    // The second save, from either window, leaves the kept-aside copy alone.
+    struct stat antes {};
+    ::stat(bak.c_str(), &antes);
+    d["v2"]["x"] = 50;
+    guardar_config(d, ruta);
+    struct stat despues {};
+    ::stat(bak.c_str(), &despues);
+    EXPECT_EQ(leer(bak), tecleado);
+    EXPECT_EQ(despues.st_ino, antes.st_ino);
+    EXPECT_EQ(leer(ruta), a_texto_json(d));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.ruta()), {}), 2);
+}
+
+TEST(settings_test, a_file_that_was_absent_or_usable_is_never_kept_aside) {
+    for (const bool habia : {false, true}) {
+        Carpeta c;
+        const auto ruta = c / "morvane_config.json";
+        if (habia) escribir(ruta, R"({"idioma": "en"})");
+        Documento d = cargar_config(ruta);
+        guardar_config(d, ruta);
+        // A hand-made typo after the load is the program's to overwrite.
+        escribir(ruta, "{,}");
+        guardar_config(d, ruta);
+        EXPECT_EQ(leer(ruta), a_texto_json(d));
+        EXPECT_FALSE(std::filesystem::exists(ruta_resguardo(ruta))) << "file there: " << habia;
+    }
+}
 
 TEST(settings_test, missing_file_gives_defaults_and_writes_nothing) {
     Carpeta c;
@@ -158,23 +278,27 @@ int como_usuario_comun(F&& f) {
 }
 
 TEST(settings_test, read_only_file_or_folder_is_read_and_never_written) {
-    for (const bool carpeta_protegida : {false, true}) {
-        Carpeta c;
-        const auto ruta = c / "morvane_config.json";
-        escribir(ruta, R"({"idioma": "en"})");
-        ::chmod(ruta.c_str(), 0444);
-        ::chmod(c.ruta().c_str(), carpeta_protegida ? 0555 : 0777);
-        const int r = como_usuario_comun([&] {
-            Documento d = cargar_config(ruta);
-            if (d["idioma"] != "en") return false;
-            d["color"] = "white";
-            guardar_config(d, ruta);
-            return true;
-        });
-        ::chmod(c.ruta().c_str(), 0700);
-        EXPECT_EQ(r, 0);
-        EXPECT_EQ(leer(ruta), R"({"idioma": "en"})") << "folder protected: " << carpeta_protegida;
-        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.ruta()), {}), 1);
+    // A discarded read-only file is not moved aside either: the save that
+    // would replace it is refused first.
+    for (const std::string contenido : {R"({"idioma": "en"})", "{,}"}) {
+        for (const bool carpeta_protegida : {false, true}) {
+            Carpeta c;
+            const auto ruta = c / "morvane_config.json";
+            escribir(ruta, contenido);
+            ::chmod(ruta.c_str(), 0444);
+            ::chmod(c.ruta().c_str(), carpeta_protegida ? 0555 : 0777);
+            const int r = como_usuario_comun([&] {
+                Documento d = cargar_config(ruta);
+                if (d["idioma"] != (contenido == "{,}" ? "es" : "en")) return false;
+                d["color"] = "white";
+                guardar_config(d, ruta);
+                return true;
+            });
+            ::chmod(c.ruta().c_str(), 0700);
+            EXPECT_EQ(r, 0);
+            EXPECT_EQ(leer(ruta), contenido) << "folder protected: " << carpeta_protegida;
+            EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.ruta()), {}), 1);
+        }
     }
 }
 

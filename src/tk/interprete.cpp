@@ -1,6 +1,7 @@
 #include "tk/interprete.h"
 
 #include "tk/biblioteca.h"
+#include "tk/nombres_de_archivo.h"
 
 #include <algorithm>
 #include <array>
@@ -54,6 +55,7 @@ int entero_o_cero(Tcl_Obj* o) {
 void iniciar_tcl_una_vez() {
     static const bool hecho = [] {
         Tcl_FindExecutable(nullptr);
+        fijar_codificacion_de_nombres();
         return true;
     }();
     (void)hecho;

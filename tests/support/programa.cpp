@@ -9,9 +9,14 @@ Programa::Programa(const std::string& config) {
     if (!config.empty()) escribir(this->config(), config);
 }
 
-void Programa::iniciar() {
-    proceso_ = std::make_unique<Proceso>(std::vector<std::string>{(carpeta_ / "morvane").string()}, carpeta_.ruta(),
-                                         salida_ / "salida.txt");
+void Programa::iniciar(const std::vector<std::string>& entorno) {
+    std::vector<std::string> argv;
+    if (!entorno.empty()) {
+        argv.push_back("env");
+        argv.insert(argv.end(), entorno.begin(), entorno.end());
+    }
+    argv.push_back((carpeta_ / "morvane").string());
+    proceso_ = std::make_unique<Proceso>(argv, carpeta_.ruta(), salida_ / "salida.txt");
     if (!esperar_hasta([&] { return !ventana("v1").empty() && !ventana("v2").empty(); })) {
         throw std::runtime_error("the cover windows did not appear");
     }

@@ -8,6 +8,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace prueba {
 
@@ -21,8 +22,9 @@ public:
     bool hay_config() const { return std::filesystem::exists(config()); }
     std::string leer_config() const { return leer(config()); }
 
-    // Starts the program and waits until both windows are shown.
-    void iniciar();
+    // Starts the program and waits until both windows are shown; `entorno`
+    // ("LANG=C", say) is set for the program alone.
+    void iniciar(const std::vector<std::string>& entorno = {});
     Proceso& proceso() { return *proceso_; }
     // Everything the program wrote to its standard output and error.
     std::string salida() const { return leer(salida_ / "salida.txt"); }
