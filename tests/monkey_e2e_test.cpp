@@ -78,7 +78,14 @@ long rss_kib(pid_t pid) {
 // The X resources that one process holds on the server, by type.
 struct RecursosX {
     int ventanas = -1, pixmaps = -1, total = -1;
+    std::map<std::string, int> por_tipo;
 };
+
+std::string en_texto(const std::map<std::string, int>& m) {
+    std::string r;
+    for (const auto& [tipo, n] : m) r += (r.empty() ? "" : ", ") + tipo + " " + std::to_string(n);
+    return r;
+}
 
 RecursosX recursos_x(pid_t pid) {
     RecursosX r;
@@ -94,7 +101,7 @@ RecursosX recursos_x(pid_t pid) {
             XResType* t = nullptr;
             // The 1.0 requests answer true on success, the 1.2 ones Success.
             if (!XResQueryClientResources(d, ids[i].spec.client, &tipos, &t)) break;
-            r = {0, 0, 0};
+            r.ventanas = r.pixmaps = r.total = 0;
             for (int k = 0; k < tipos; ++k) {
                 char* nombre = XGetAtomName(d, t[k].resource_type);
                 const std::string s = nombre ? nombre : "";
@@ -102,6 +109,7 @@ RecursosX recursos_x(pid_t pid) {
                 if (s == "WINDOW") r.ventanas = static_cast<int>(t[k].count);
                 if (s == "PIXMAP") r.pixmaps = static_cast<int>(t[k].count);
                 r.total += static_cast<int>(t[k].count);
+                r.por_tipo[s] = static_cast<int>(t[k].count);
             }
             XFree(t);
             break;
@@ -159,9 +167,12 @@ Geometria arrastrada(const std::string& bordes, Geometria g, int dx, int dy) {
     return r;
 }
 
+// Windows may go partly off the screen, past any edge, as long as enough
+// of them stays on it to be reached.
 bool en_pantalla(const Geometria& g) {
-    return g.x >= 0 && g.y >= 0 && g.x + g.w <= ANCHO_PANTALLA && g.y + g.h <= ALTO_PANTALLA && g.w <= ANCHO_MAXIMO &&
-           g.h <= ALTO_MAXIMO;
+    const int ancho = std::min(g.x + g.w, ANCHO_PANTALLA) - std::max(g.x, 0);
+    const int alto = std::min(g.y + g.h, ALTO_PANTALLA) - std::max(g.y, 0);
+    return ancho >= std::min(g.w, 60) && alto >= std::min(g.h, 30) && g.w <= ANCHO_MAXIMO && g.h <= ALTO_MAXIMO;
 }
 
 // Files the program may leave beside itself: itself and its settings file.
@@ -288,8 +299,10 @@ public:
     }
 
     std::set<std::string> archivos_esperados() const {
-        return historia_.empty() ? std::set<std::string>{"morvane"}
-                                 : std::set<std::string>{"morvane", "morvane_config.json"};
+        std::set<std::string> r = restos_;
+        r.insert("morvane");
+        if (!historia_.empty()) r.insert("morvane_config.json");
+        return r;
     }
 
     void muestrear() {
@@ -332,7 +345,8 @@ public:
         for (int i = 0; i < 30; ++i) {
             const auto [x, y] = elegir(g);
             if (x < 0 || y < 0 || x >= g.w || y >= g.h) continue;
-            if (!dentro(otra, g.x + x, g.y + y)) return std::pair{x, y};
+            const Geometria pantalla{0, 0, ANCHO_PANTALLA, ALTO_PANTALLA};
+            if (dentro(pantalla, g.x + x, g.y + y) && !dentro(otra, g.x + x, g.y + y)) return std::pair{x, y};
         }
         return std::nullopt;
     }
@@ -507,7 +521,7 @@ public:
             const Geometria g = modelo(k);
             d << " at " << p->first << "," << p->second << " by " << mv->first << "," << mv->second << " ["
               << region(p->first, p->second, g.w, g.h, doc_[k]["resize"].get<bool>()) << "]";
-            arrastre(k, p->first, p->second, mv->first, mv->second);
+            arrastre(k, p->first, p->second, mv->first, mv->second, moneda(0.25));
         } else if (accion == "resize mode") {
             if (!elegir(k, prueba::REDIMENSIONAR)) return d.str() + ": covered";
             doc_[k]["resize"] = !doc_[k]["resize"].get<bool>();
@@ -562,6 +576,8 @@ public:
                     x = uniforme(0, ANCHO_PANTALLA - 1);
                     y = uniforme(0, ALTO_PANTALLA - 1);
                 }
+                x = std::clamp(x, 0, ANCHO_PANTALLA - 1);
+                y = std::clamp(y, 0, ALTO_PANTALLA - 1);
             } while (dentro(*m, x, y) || (s && dentro(*s, x, y)));
             d << " at " << x << "," << y;
             pulsar_en(x, y);
@@ -621,7 +637,12 @@ public:
         const auto desde = historia_.begin() + static_cast<long>(std::max<size_t>(confirmado, 1)) - 1;
         const auto hallado = std::find(desde, historia_.end(), texto);
         ASSERT_NE(hallado, historia_.end()) << "after the kill the file holds a document never saved:\n" << texto;
-        ASSERT_EQ(archivos(carpeta_.ruta()), archivos_esperados()) << "stray files after the kill";
+        // A save cut short leaves its temporary file, until the next save.
+        for (const std::string& f : archivos(carpeta_.ruta())) {
+            if (archivos_esperados().contains(f)) continue;
+            ASSERT_TRUE(f.starts_with("morvane_config.json.tmp-")) << "stray file after the kill: " << f;
+            restos_.insert(f);
+        }
 
         // Started again, the program shows that document.
         doc_ = Documento::parse(texto);
@@ -630,8 +651,18 @@ public:
         iniciar();
         if (::testing::Test::HasFatalFailure()) return;
         comprobar("restart");
+        if (::testing::Test::HasFatalFailure()) return;
+        // A click saves (the place it did not change) and takes the
+        // leftovers of the killed save away.
+        const auto p = punto_libre("v1", [&](Geometria g) { return std::pair{uniforme(0, g.w - 1), uniforme(0, g.h - 1)}; });
+        ASSERT_TRUE(p.has_value());
+        arrastre("v1", p->first, p->second, 0, 0);
+        const size_t restos = restos_.size();
+        restos_.clear();
+        comprobar("a click after the restart");
         std::cout << "[ monkey   ] restarted on the document of save request " << (hallado - historia_.begin() + 1)
-                  << "; " << guardados_ << " saves made in all\n";
+                  << "; " << guardados_ << " saves made in all; " << restos
+                  << " temporary files of a cut save were left and then removed\n";
     }
 
     prueba::Disposicion disposicion_;
@@ -647,6 +678,7 @@ public:
     // In the final burst the program may die under any step: waits are
     // short and a missing menu is no failure.
     bool rafaga_ = false;
+    std::set<std::string> restos_;  // files a killed save may leave
     std::chrono::milliseconds espera_ = ESPERA;
     bool calentado_ = false;
     long primera_rss_ = 0, base_rss_ = 0, ultima_rss_ = 0, max_rss_ = 0;
@@ -699,8 +731,8 @@ TEST(monkey_e2e_test, random_pointer_input_keeps_the_program_whole) {
               << mono.base_x_.ventanas << ", max " << mono.max_x_.ventanas << ", end " << mono.ultimas_x_.ventanas
               << "; pixmaps: start " << mono.primeras_x_.pixmaps << ", after warm-up " << mono.base_x_.pixmaps
               << ", max " << mono.max_x_.pixmaps << ", end " << mono.ultimas_x_.pixmaps
-              << "; all X resources: start " << mono.primeras_x_.total << ", end " << mono.ultimas_x_.total
-              << std::endl;
+              << "\n[ monkey   ] all X resources at start: " << en_texto(mono.primeras_x_.por_tipo)
+              << "\n[ monkey   ] all X resources at end: " << en_texto(mono.ultimas_x_.por_tipo) << std::endl;
     if (HasFailure()) return;
     mono.matar_en_rafaga();
 }

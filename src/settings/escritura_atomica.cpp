@@ -1,5 +1,7 @@
 #include "settings/escritura_atomica.h"
 
+#include "settings/restos.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -45,7 +47,8 @@ bool escribir_atomico(const std::filesystem::path& ruta_pedida, std::string_view
     // read-only must still refuse the save, as a plain rewrite would.
     if (existia && (S_ISDIR(previo.st_mode) || ::access(ruta.c_str(), W_OK) != 0)) return false;
 
-    std::string temporal = ruta.string() + ".XXXXXX";
+    borrar_restos(ruta);
+    std::string temporal = plantilla_temporal(ruta);
     const int fd = ::mkstemp(temporal.data());
     if (fd < 0) return false;
     bool bien = escribir_todo(fd, contenido);
