@@ -707,6 +707,7 @@ TEST(monkey_e2e_test, random_pointer_input_keeps_the_program_whole) {
     std::map<std::string, int> cuenta;
     int acciones = 0;
     std::vector<std::string> ultimas;
+    auto informe = inicio + 5min;  // a line of figures every five minutes
     while (Reloj::now() < fin) {
         const std::string accion = mono.accion_al_azar();
         const std::string hecho = mono.hacer(accion);
@@ -716,6 +717,13 @@ TEST(monkey_e2e_test, random_pointer_input_keeps_the_program_whole) {
         ++cuenta[accion];
         if (!mono.calentado_ && Reloj::now() >= calentado) mono.calentado_ = true;
         mono.comprobar("action " + std::to_string(acciones) + ": " + hecho);
+        if (Reloj::now() >= informe) {
+            informe += 5min;
+            std::cout << "[ monkey   ] " << std::chrono::duration_cast<std::chrono::seconds>(Reloj::now() - inicio).count()
+                      << " s: " << acciones << " actions, " << mono.guardados_ << " saves, RSS " << mono.ultima_rss_
+                      << " KiB, X windows " << mono.ultimas_x_.ventanas << ", pixmaps " << mono.ultimas_x_.pixmaps
+                      << std::endl;
+        }
         if (HasFailure()) {
             std::cout << "[ monkey   ] failed at action " << acciones << "; the last ones:\n";
             for (const auto& u : ultimas) std::cout << "               " << u << "\n";
