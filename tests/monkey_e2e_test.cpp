@@ -7,9 +7,9 @@
 // MONKEY_SECONDS sets the length (60 by default); MONKEY_SEED replays a run.
 #include <gtest/gtest.h>  // before Tk's headers, whose Xlib macros clash with its names
 
+#include "settings/config.h"
 #include "settings/documento.h"
 #include "settings/formato_json.h"
-#include "settings/config.h"
 #include "support/carpeta.h"
 #include "support/menu_medido.h"
 #include "support/proceso.h"
@@ -21,9 +21,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstring>
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <iostream>
