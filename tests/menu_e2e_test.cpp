@@ -3,10 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "support/carpeta.h"
+#include "support/menu_medido.h"
 #include "support/proceso.h"
 #include "support/servidor_x.h"
-#include "texts/textos.h"
-#include "tk/interprete.h"
 
 #include <nlohmann/json.hpp>
 
@@ -21,58 +20,7 @@ using prueba::Geometria;
 
 namespace {
 
-// Entry positions, top to bottom; their heights depend on the font alone.
-constexpr int REDIMENSIONAR = 0, INSERTAR_LOGO = 2, COLOR = 5, IDIOMA = 6, CERRAR = 8, SALIR = 9;
-constexpr int BLANCO = 0, NEGRO = 1, ESPANOL = 0, INGLES = 1;
-
-// Where the entries of the menu lie, measured with the same Tk on the same
-// server: the vertical middle of each entry, from the top; and how wide the
-// menu is in each language.
-struct Disposicion {
-    std::vector<int> medio, medio_sub;
-    int alto = 0, ancho_es = 0, ancho_en = 0;
-};
-
-Disposicion medir() {
-    tk::Interprete tk;
-    tk({"wm", "withdraw", "."});
-    const std::pair<const char*, const char*> filas[] = {
-        {"checkbutton", "menu_resize"},  {"separator", ""}, {"command", "menu_insert_logo"},
-        {"command", "menu_remove_logo"}, {"separator", ""}, {"cascade", "menu_color"},
-        {"cascade", "menu_language"},    {"separator", ""}, {"command", "menu_close"},
-        {"command", "menu_quit"}};
-    Disposicion d;
-    for (const char* idioma : {"es", "en"}) {
-        const std::string m = std::string(".") + idioma;
-        tk({"menu", m, "-tearoff", 0});
-        for (const auto& [tipo, clave] : filas) {
-            if (std::string_view(tipo) == "separator") {
-                tk({m, "add", tipo});
-            } else {
-                tk({m, "add", tipo, "-label", morvane::texto(idioma, clave)});
-            }
-        }
-    }
-    tk({"menu", ".s", "-tearoff", 0});
-    for (int i = 0; i < 2; ++i) tk({".s", "add", "radiobutton", "-label", "x"});
-    tk({"update", "idletasks"});
-    auto medios = [&](const std::string& m, int n) {
-        const int alto = tk.entero({"winfo", "reqheight", m});
-        std::vector<int> r;
-        for (int i = 0; i < n; ++i) {
-            const int y0 = tk.entero({m, "yposition", i});
-            const int y1 = i + 1 < n ? tk.entero({m, "yposition", i + 1}) : alto - 1;
-            r.push_back((y0 + y1) / 2);
-        }
-        return r;
-    };
-    d.alto = tk.entero({"winfo", "reqheight", ".es"});
-    d.ancho_es = tk.entero({"winfo", "reqwidth", ".es"});
-    d.ancho_en = tk.entero({"winfo", "reqwidth", ".en"});
-    d.medio = medios(".es", 10);
-    d.medio_sub = medios(".s", 2);
-    return d;
-}
+using namespace prueba;  // the menu's entry positions
 
 std::optional<Geometria> unica(const std::string& nombre) {
     const std::vector<std::string> ids = prueba::ventanas_llamadas(nombre);
@@ -99,7 +47,7 @@ class MenuE2E : public ::testing::TestWithParam<bool> {
 
     void SetUp() override {
         ::setenv("DISPLAY", servidor(GetParam()).display().c_str(), 1);
-        disposicion_ = medir();
+        disposicion_ = prueba::medir_menu();
         copia_ = carpeta_ / "morvane";
         std::filesystem::copy_file(MORVANE_EXE, copia_);
         prueba::mover_puntero(5, 5);
@@ -157,7 +105,7 @@ class MenuE2E : public ::testing::TestWithParam<bool> {
 
     prueba::Carpeta carpeta_;
     std::filesystem::path copia_;
-    Disposicion disposicion_;
+    prueba::Disposicion disposicion_;
     std::unique_ptr<prueba::Proceso> programa_;
 };
 

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <csignal>
+#include <set>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -318,6 +319,21 @@ TEST(settings_test, interrupted_save_leaves_the_old_file_whole) {
     ::waitpid(pid, nullptr, 0);
     EXPECT_EQ(leer(ruta), DEFECTO);
     EXPECT_EQ(a_texto_json(cargar_config(ruta)), DEFECTO);
+
+    // The killed save's temporary file goes with the next save; files of the
+    // user's own beside it, even with names much like it, stay.
+    std::set<std::string> antes;
+    for (const auto& e : std::filesystem::directory_iterator(c.ruta())) antes.insert(e.path().filename().string());
+    ASSERT_EQ(antes.size(), 2u);
+    const std::set<std::string> del_usuario = {"morvane_config.json.backup", "morvane_config.json.tmp-copia",
+                                               "morvane_config.json.tmp-abc"};
+    for (const auto& n : del_usuario) escribir(c / n, "mine");
+    ASSERT_TRUE(escribir_atomico(ruta, DEFECTO));
+    std::set<std::string> despues;
+    for (const auto& e : std::filesystem::directory_iterator(c.ruta())) despues.insert(e.path().filename().string());
+    std::set<std::string> esperado = del_usuario;
+    esperado.insert("morvane_config.json");
+    EXPECT_EQ(despues, esperado);
 }
 
 TEST(settings_test, failed_write_leaves_no_temporary_file) {

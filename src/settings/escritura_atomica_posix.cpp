@@ -1,5 +1,7 @@
 #include "settings/escritura_atomica.h"
 
+#include "settings/restos.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,7 +43,8 @@ bool reemplazar_archivo(const std::filesystem::path& ruta, std::string_view cont
     // folder or a special file (a link to /dev/null, say) is left alone.
     if (existia && (!S_ISREG(previo.st_mode) || ::access(ruta.c_str(), W_OK) != 0)) return false;
 
-    std::string temporal = ruta.string() + ".XXXXXX";
+    borrar_restos(ruta);
+    std::string temporal = plantilla_temporal(ruta);
     const int fd = ::mkstemp(temporal.data());
     if (fd < 0) return false;
     bool bien = escribir_todo(fd, contenido);
