@@ -1,0 +1,137 @@
+#include "support/sesion_wine.h"
+
+#include "support/proceso.h"
+
+#include <cstdlib>
+#include <map>
+#include <ostream>
+#include <sstream>
+#include <stdexcept>
+
+namespace prueba::wine {
+
+namespace {
+
+std::string variable(const char* nombre) {
+    const char* v = std::getenv(nombre);
+    if (!v || !*v) throw std::runtime_error(std::string(nombre) + " is not set: run this suite through scripts/test-windows");
+    return v;
+}
+
+// Words "name=value" up to "titulo=", which takes the rest of the line.
+std::map<std::string, std::string> campos(const std::string& linea) {
+    std::map<std::string, std::string> m;
+    const auto t = linea.find(" titulo=");
+    std::istringstream in(linea.substr(0, t));
+    std::string palabra;
+    in >> m["tipo"] >> m["hwnd"];
+    while (in >> palabra) {
+        const auto igual = palabra.find('=');
+        if (igual != std::string::npos) m[palabra.substr(0, igual)] = palabra.substr(igual + 1);
+    }
+    if (t != std::string::npos) m["titulo"] = linea.substr(t + 8);
+    return m;
+}
+
+std::optional<Rect> leer_rect(const std::string& s) {
+    Rect r;
+    char c1, c2, c3;
+    std::istringstream in(s);
+    if (!(in >> r.izquierda >> c1 >> r.arriba >> c2 >> r.derecha >> c3 >> r.abajo)) return std::nullopt;
+    return r;
+}
+
+VentanaWindows ventana(std::map<std::string, std::string> m) {
+    VentanaWindows v;
+    v.hwnd = m["hwnd"];
+    v.exe = m["exe"];
+    v.clase = m["clase"];
+    v.titulo = m["titulo"];
+    v.visible = m["visible"] == "1";
+    v.topmost = m["topmost"] == "1";
+    v.toolwindow = m["toolwindow"] == "1";
+    v.appwindow = m["appwindow"] == "1";
+    v.rect = leer_rect(m["rect"]).value_or(Rect{});
+    v.region = leer_rect(m["region"]);
+    v.forma = m["forma"];
+    v.orden = m.count("orden") ? std::stoi(m["orden"]) : 0;
+    return v;
+}
+
+std::string consulta(const std::vector<std::string>& argumentos) {
+    std::vector<std::string> a{CONSULTA_EXE};
+    a.insert(a.end(), argumentos.begin(), argumentos.end());
+    return salida_de(orden_wine(a, 60));
+}
+
+}  // namespace
+
+std::filesystem::path carpeta_descomprimida() { return variable("MORVANE_WINDOWS_DIR"); }
+
+std::vector<std::string> orden_wine(const std::vector<std::string>& argumentos, int segundos) {
+    std::vector<std::string> a{"timeout", "-k", "5", std::to_string(segundos), "wine"};
+    a.insert(a.end(), argumentos.begin(), argumentos.end());
+    return a;
+}
+
+void SesionWine::SetUp() {
+    variable("WINEPREFIX");
+    servidor_ = std::make_unique<ServidorX>();
+    estado_de({"xsetroot", "-solid", "#00ff00"});
+    // Kept alive between the program's starts, so each start is warm.
+    estado_de({"timeout", "30", "wineserver", "-p"});
+    // The first Wine process of a session also starts Wine's own services;
+    // let that happen here rather than inside the first test.
+    consulta({"ventanas"});
+}
+
+void SesionWine::TearDown() {
+    estado_de({"timeout", "30", "wineserver", "-k"});
+    servidor_.reset();
+}
+
+void PrintTo(const Rect& r, std::ostream* os) {
+    *os << "(" << r.izquierda << ", " << r.arriba << ", " << r.derecha << ", " << r.abajo << ")";
+}
+
+std::vector<VentanaWindows> ventanas_windows() {
+    std::vector<VentanaWindows> v;
+    std::istringstream in(consulta({"ventanas"}));
+    for (std::string l; std::getline(in, l);) {
+        auto m = campos(l);
+        if (m["tipo"] == "ventana") {
+            v.push_back(ventana(m));
+        } else if (m["tipo"] == "hijo" && !v.empty()) {
+            v.back().hijos.push_back(ventana(m));
+        }
+    }
+    return v;
+}
+
+std::vector<VentanaWindows> ventanas_de_morvane() {
+    std::vector<VentanaWindows> r;
+    for (auto& v : ventanas_windows())
+        if (v.visible && v.exe == "morvane.exe") r.push_back(std::move(v));
+    return r;
+}
+
+std::optional<VentanaWindows> ventana_de_morvane(const std::string& titulo) {
+    std::optional<VentanaWindows> r;
+    for (auto& v : ventanas_de_morvane()) {
+        if (v.titulo != titulo) continue;
+        if (r) return std::nullopt;
+        r = std::move(v);
+    }
+    return r;
+}
+
+EnPunto ventana_en(int x, int y) {
+    std::istringstream in(consulta({"punto", std::to_string(x), std::to_string(y)}));
+    std::string l;
+    std::getline(in, l);
+    // "punto X Y ventana=... clase=... raiz=... raiz_clase=... titulo=..."
+    auto m = campos(l);
+    return {m["ventana"], m["clase"], m["raiz"], m["raiz_clase"], m["titulo"]};
+}
+
+}  // namespace prueba::wine
