@@ -75,7 +75,12 @@ std::string region(HWND h, int w, int alto) {
         RECT caja{};
         GetRgnBox(r, &caja);
         HRGN redonda = CreateRoundRectRgn(0, 0, w + 1, alto + 1, ELIPSE, ELIPSE);
-        const char* forma = EqualRgn(r, redonda) ? "redonda" : tipo == SIMPLEREGION ? "rectangulo" : "otra";
+        // Compared as sets of pixels: Wine hands back the region with its
+        // bands merged, so EqualRgn, which compares the bands, would differ.
+        HRGN diferencia = CreateRectRgn(0, 0, 0, 0);
+        const bool igual = CombineRgn(diferencia, r, redonda, RGN_XOR) == NULLREGION;
+        const char* forma = igual ? "redonda" : tipo == SIMPLEREGION ? "rectangulo" : "otra";
+        DeleteObject(diferencia);
         DeleteObject(redonda);
         s = "region=" + rect(caja) + " forma=" + forma;
     }

@@ -1,5 +1,6 @@
 #include "support/sesion_wine.h"
 
+#include "support/carpeta.h"
 #include "support/proceso.h"
 
 #include <cstdlib>
@@ -21,6 +22,7 @@ std::string variable(const char* nombre) {
 // Words "name=value" up to "titulo=", which takes the rest of the line.
 std::map<std::string, std::string> campos(const std::string& linea) {
     std::map<std::string, std::string> m;
+    if (!linea.empty() && linea.back() == '\r') return campos(linea.substr(0, linea.size() - 1));
     const auto t = linea.find(" titulo=");
     std::istringstream in(linea.substr(0, t));
     std::string palabra;
@@ -58,10 +60,15 @@ VentanaWindows ventana(std::map<std::string, std::string> m) {
     return v;
 }
 
+// Through a file, not a pipe: the services that the first Wine process of a
+// session starts inherit its output and would keep a pipe open for good.
 std::string consulta(const std::vector<std::string>& argumentos) {
+    static const Carpeta carpeta;
     std::vector<std::string> a{CONSULTA_EXE};
     a.insert(a.end(), argumentos.begin(), argumentos.end());
-    return salida_de(orden_wine(a, 60));
+    Proceso p(orden_wine(a, 60), {}, carpeta / "consulta.txt");
+    p.esperar(std::chrono::seconds(70));
+    return leer(carpeta / "consulta.txt");
 }
 
 }  // namespace
