@@ -132,7 +132,7 @@ TEST(WineMenu, insert_logo_opens_the_native_dialog_and_a_typed_path_beyond_ascii
     // The Windows form of the path, as a user types it.
     std::string escrito = "Z:" + logo.string();
     std::replace(escrito.begin(), escrito.end(), '/', '\\');
-    prueba::estado_de({"xdotool", "type", "--delay", "30", escrito});
+    teclear(escrito);
     prueba::dormir(200ms);
     prueba::estado_de({"xdotool", "key", "Return"});
 

@@ -49,6 +49,7 @@ std::string ProgramaWine::listado() const {
 }
 
 void ProgramaWine::iniciar(bool como_el_explorador) {
+    por_el_explorador_ = como_el_explorador;
     std::vector<std::string> a = como_el_explorador
                                      ? orden_wine({"start", "/wait", "/unix", (carpeta_ / "morvane.exe").string()})
                                      : orden_wine({(carpeta_ / "morvane.exe").string()});
@@ -98,10 +99,11 @@ void ProgramaWine::terminar() {
         int st = 0;
         ::waitpid(pid_, &st, 0);
         estado_ = -1;
+        // `start` runs the program in a session of its own, out of the
+        // group's reach: end it through Windows.
+        if (por_el_explorador_) estado_de(orden_wine({"taskkill", "/f", "/im", "morvane.exe"}, 30));
         // Let the wineserver notice before the next test looks at windows.
-        // A program that Wine started outside the group is ended through Windows.
-        if (!esperar_hasta([] { return ventanas_de_morvane().empty(); }, std::chrono::seconds(3)))
-            estado_de(orden_wine({"taskkill", "/f", "/im", "morvane.exe"}, 30));
+        esperar_hasta([] { return ventanas_de_morvane().empty(); }, std::chrono::seconds(5));
     }
 }
 

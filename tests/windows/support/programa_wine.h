@@ -58,6 +58,7 @@ private:
     Carpeta raiz_;
     std::filesystem::path carpeta_;
     pid_t pid_ = -1;
+    bool por_el_explorador_ = false;
     std::optional<int> estado_;
 };
 

@@ -3,7 +3,10 @@
 #include "support/carpeta.h"
 #include "support/proceso.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <map>
 #include <ostream>
 #include <sstream>
@@ -84,12 +87,13 @@ std::vector<std::string> orden_wine(const std::vector<std::string>& argumentos, 
 void SesionWine::SetUp() {
     variable("WINEPREFIX");
     servidor_ = std::make_unique<ServidorX>();
-    estado_de({"xsetroot", "-solid", "#00ff00"});
     // Kept alive between the program's starts, so each start is warm.
     estado_de({"timeout", "30", "wineserver", "-p"});
     // The first Wine process of a session also starts Wine's own services;
     // let that happen here rather than inside the first test.
     consulta({"ventanas"});
+    // After Wine's desktop process, which paints the screen black when it starts.
+    estado_de({"xsetroot", "-solid", "#00ff00"});
 }
 
 void SesionWine::TearDown() {
@@ -139,6 +143,43 @@ EnPunto ventana_en(int x, int y) {
     // "punto X Y ventana=... clase=... raiz=... raiz_clase=... titulo=..."
     auto m = campos(l);
     return {m["ventana"], m["clase"], m["raiz"], m["raiz_clase"], m["titulo"]};
+}
+
+}  // namespace prueba::wine
+
+namespace prueba::wine {
+
+void teclear(const std::string& texto) {
+    // The code points beyond ASCII, each given a key of its own.
+    std::vector<uint32_t> faltan;
+    for (size_t i = 0; i < texto.size();) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (int k = 1; k < n && i + k < texto.size(); ++k) cp = (cp << 6) | (texto[i + k] & 0x3F);
+        if (cp >= 0x80 && std::find(faltan.begin(), faltan.end(), cp) == faltan.end()) faltan.push_back(cp);
+        i += static_cast<size_t>(n);
+    }
+    if (!faltan.empty()) {
+        std::vector<std::string> libres;  // "keycode N =" with nothing after it
+        std::istringstream in(salida_de({"xmodmap", "-pke"}));
+        for (std::string l; std::getline(in, l);) {
+            std::istringstream p(l);
+            std::vector<std::string> w{std::istream_iterator<std::string>(p), {}};
+            if (w.size() == 3 && w[0] == "keycode") libres.push_back(w[1]);
+        }
+        std::vector<std::string> orden{"xmodmap"};
+        for (size_t k = 0; k < faltan.size() && k < libres.size(); ++k) {
+            // Latin-1 keysyms are the code points; the rest are 0x1000000 + the code point.
+            const uint32_t keysym = faltan[k] <= 0xFF ? faltan[k] : 0x1000000 + faltan[k];
+            char hex[16];
+            std::snprintf(hex, sizeof hex, "0x%x", keysym);
+            orden.insert(orden.end(), {"-e", "keycode " + libres[k] + " = " + hex});
+        }
+        estado_de(orden);
+        dormir(std::chrono::milliseconds(300));
+    }
+    estado_de({"xdotool", "type", "--delay", "40", texto});
 }
 
 }  // namespace prueba::wine

@@ -75,4 +75,10 @@ struct EnPunto {
 };
 EnPunto ventana_en(int x, int y);
 
+// Types text with xdotool into the window that has the keyboard. Letters
+// beyond ASCII are first given spare keys of their own in the X keymap:
+// xdotool would otherwise remap a key just for the moment of the press,
+// and Wine reads the keymap too late to see it.
+void teclear(const std::string& texto);
+
 }  // namespace prueba::wine
