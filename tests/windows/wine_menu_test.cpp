@@ -40,9 +40,10 @@ MenuAbierto abrir_menu(int x, int y) {
     std::vector<Rect> m;
     if (!prueba::esperar_hasta([&] { return (m = menus_abiertos()).size() == 1; }, 5s))
         throw std::runtime_error("no menu opened");
-    prueba::dormir(200ms);  // drawn
-    MenuAbierto r{m.front(), medios_menu_tapadora(m.front())};
-    if (r.medios.size() != 10) throw std::runtime_error("the menu's separators were not found");
+    // Read once Tk has drawn the entries: the first menu of a run takes a while.
+    MenuAbierto r{m.front(), {}};
+    if (!prueba::esperar_hasta([&] { return (r.medios = medios_menu_tapadora(r.rect)).size() == 10; }, 5s))
+        throw std::runtime_error("the menu's separators were not found");
     return r;
 }
 
@@ -82,9 +83,8 @@ TEST(WineMenu, opens_at_the_pointer_the_other_language_relabels_both_windows_and
     std::vector<Rect> menus;
     ASSERT_TRUE(prueba::esperar_hasta([&] { return (menus = menus_abiertos()).size() == 2; }, 5s));
     const Rect sub = menus[0] == m.rect ? menus[1] : menus[0];
-    prueba::dormir(200ms);
-    const std::vector<int> idiomas = medios_de_entradas(sub, {2});
-    ASSERT_EQ(idiomas.size(), 2u);
+    std::vector<int> idiomas;
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return (idiomas = medios_de_entradas(sub, {2})).size() == 2; }, 5s));
     pulsar_en(sub.izquierda + 30, idiomas[INGLES]);
     ASSERT_TRUE(menus_cerrados());
 
@@ -119,24 +119,31 @@ TEST(WineMenu, insert_logo_opens_the_native_dialog_and_a_typed_path_beyond_ascii
     const MenuAbierto m = abrir_menu(350, 230);
     pulsar_en(m.rect.izquierda + 30, m.medios[INSERTAR_LOGO]);
     ASSERT_TRUE(menus_cerrados());
+    std::optional<Rect> dialogo;
     ASSERT_TRUE(prueba::esperar_hasta(
-        [] {
+        [&] {
             for (const auto& v : ventanas_de_morvane())
-                if (v.clase == "#32770") return true;
-            return false;
+                if (v.clase == "#32770") dialogo = v.rect;
+            return dialogo.has_value();
         },
         10s))
         << "no open-file dialog";
     prueba::dormir(500ms);
+    // The keyboard follows the pointer; the file name box has the focus inside the dialog.
+    prueba::mover_puntero(dialogo->izquierda + dialogo->ancho() / 2, dialogo->arriba + dialogo->alto() / 2);
 
     // The Windows form of the path, as a user types it.
     std::string escrito = "Z:" + logo.string();
     std::replace(escrito.begin(), escrito.end(), '/', '\\');
     teclear(escrito);
     prueba::dormir(200ms);
+    captura("logo_escrito");
     prueba::estado_de({"xdotool", "key", "Return"});
 
-    ASSERT_TRUE(prueba::esperar_hasta([&] { return p.leer_config().find("logo rojo") != std::string::npos; }, 10s));
+    const bool guardado_el_logo =
+        prueba::esperar_hasta([&] { return p.leer_config().find("logo rojo") != std::string::npos; }, 10s);
+    captura("logo_elegido");
+    ASSERT_TRUE(guardado_el_logo);
     // As the dialog returned it: Tk gives Windows paths with forward slashes.
     EXPECT_EQ(guardado(p)["v1"]["logo"], "Z:" + logo.generic_string());
     EXPECT_TRUE(prueba::esperar_hasta([] { return prueba::pixel(400, 230) == 0xFF0000; }, 5s))

@@ -29,6 +29,8 @@ std::vector<int> medios_de_entradas(const Rect& m, const std::vector<int>& grupo
     for (uint32_t p : px) ++cuenta[p];
     const uint32_t fondo =
         std::max_element(cuenta.begin(), cuenta.end(), [](auto& a, auto& b) { return a.second < b.second; })->first;
+    // Not drawn yet: the screen below still shows through.
+    if (fondo == 0x000000 || fondo == FONDO || cuenta.size() < 3) return {};
 
     // A separator is a thin line of one colour other than the background
     // across the middle of the menu; text never makes such a row.

@@ -150,7 +150,7 @@ EnPunto ventana_en(int x, int y) {
 namespace prueba::wine {
 
 void teclear(const std::string& texto) {
-    // The code points beyond ASCII, each given a key of its own.
+    // The code points beyond ASCII.
     std::vector<uint32_t> faltan;
     for (size_t i = 0; i < texto.size();) {
         const auto c = static_cast<unsigned char>(texto[i]);
@@ -161,25 +161,38 @@ void teclear(const std::string& texto) {
         i += static_cast<size_t>(n);
     }
     if (!faltan.empty()) {
-        std::vector<std::string> libres;  // "keycode N =" with nothing after it
+        // Punctuation keys that the text does not use lend their places.
+        const std::map<std::string, std::string> prestables{{"bracketleft", "[{"}, {"bracketright", "]}"},
+                                                            {"grave", "`~"},       {"apostrophe", "'\""},
+                                                            {"equal", "=+"},       {"comma", ",<"}};
+        std::vector<std::string> teclas;
         std::istringstream in(salida_de({"xmodmap", "-pke"}));
         for (std::string l; std::getline(in, l);) {
             std::istringstream p(l);
             std::vector<std::string> w{std::istream_iterator<std::string>(p), {}};
-            if (w.size() == 3 && w[0] == "keycode") libres.push_back(w[1]);
+            if (w.size() < 4 || w[0] != "keycode") continue;
+            const auto t = prestables.find(w[3]);
+            if (t != prestables.end() && texto.find_first_of(t->second) == std::string::npos) teclas.push_back(w[1]);
         }
         std::vector<std::string> orden{"xmodmap"};
-        for (size_t k = 0; k < faltan.size() && k < libres.size(); ++k) {
+        for (size_t k = 0; k < faltan.size() && k < teclas.size(); ++k) {
             // Latin-1 keysyms are the code points; the rest are 0x1000000 + the code point.
             const uint32_t keysym = faltan[k] <= 0xFF ? faltan[k] : 0x1000000 + faltan[k];
             char hex[16];
             std::snprintf(hex, sizeof hex, "0x%x", keysym);
-            orden.insert(orden.end(), {"-e", "keycode " + libres[k] + " = " + hex});
+            orden.insert(orden.end(), {"-e", "keycode " + teclas[k] + " = " + hex});
         }
         estado_de(orden);
         dormir(std::chrono::milliseconds(300));
     }
     estado_de({"xdotool", "type", "--delay", "40", texto});
+}
+
+void captura(const std::string& nombre) {
+    const char* carpeta = std::getenv("MORVANE_WINE_CAPTURAS");
+    if (!carpeta || !*carpeta) return;
+    std::filesystem::create_directories(carpeta);
+    estado_de({"import", "-window", "root", (std::filesystem::path(carpeta) / (nombre + ".png")).string()});
 }
 
 }  // namespace prueba::wine

@@ -75,10 +75,15 @@ struct EnPunto {
 };
 EnPunto ventana_en(int x, int y);
 
-// Types text with xdotool into the window that has the keyboard. Letters
-// beyond ASCII are first given spare keys of their own in the X keymap:
-// xdotool would otherwise remap a key just for the moment of the press,
-// and Wine reads the keymap too late to see it.
+// Types text with xdotool. With no window manager the keys go to the window
+// under the pointer. Letters beyond ASCII first take the places of
+// punctuation keys that the text does not use: Wine turns only keys of its
+// own keyboard layout into characters, so a spare key, or the key that
+// xdotool remaps for the moment of one press, would type nothing.
 void teclear(const std::string& texto);
+
+// Saves a picture of the whole screen as <MORVANE_WINE_CAPTURAS>/<nombre>.png
+// when that variable names a folder: what a failing run looked like.
+void captura(const std::string& nombre);
 
 }  // namespace prueba::wine
