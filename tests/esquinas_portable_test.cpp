@@ -37,10 +37,10 @@ bool esquinas_nativas() { return true; }
 void redondear_ventana_nativa(std::uintptr_t ventana, int w, int h) { llamadas.push_back({ventana, w, h}); }
 }  // namespace morvane
 
-TEST(esquinas_portable_test, hands_the_toplevels_handle_and_current_size_to_the_platform) {
+TEST(esquinas_portable_test, hands_the_toplevels_frame_and_current_size_to_the_platform) {
     ProgramaEnProceso p;
     p.procesar(std::chrono::milliseconds(100));
-    const std::uintptr_t v1 = morvane::leer_manejador(p.s({"winfo", "id", ".v1"}));
+    const std::uintptr_t v1 = morvane::leer_manejador(p.s({"wm", "frame", ".v1"}));
     p.tk({"wm", "geometry", ".v1", "20x15"});
     p.tk({"update"});
     llamadas.clear();
@@ -51,8 +51,8 @@ TEST(esquinas_portable_test, hands_the_toplevels_handle_and_current_size_to_the_
 TEST(esquinas_portable_test, delayed_calls_of_a_closed_window_reach_nothing) {
     llamadas.clear();
     ProgramaEnProceso p;
-    const std::uintptr_t v1 = morvane::leer_manejador(p.s({"winfo", "id", ".v1"}));
-    const std::uintptr_t v2 = morvane::leer_manejador(p.s({"winfo", "id", ".v2"}));
+    const std::uintptr_t v1 = morvane::leer_manejador(p.s({"wm", "frame", ".v1"}));
+    const std::uintptr_t v2 = morvane::leer_manejador(p.s({"wm", "frame", ".v2"}));
     EXPECT_GE(de(llamadas, v1), 1) << "the call right after construction";
     int errores = 0;
     p.tk({"interp", "bgerror", "", p.tk.crear_comando("contar_errores", [&](tk::Argumentos) { ++errores; })});
@@ -69,7 +69,7 @@ TEST(esquinas_portable_test, delayed_calls_of_a_closed_window_reach_nothing) {
 
 TEST(esquinas_portable_test, both_delayed_calls_come_for_an_open_window) {
     ProgramaEnProceso p;
-    const std::uintptr_t v1 = morvane::leer_manejador(p.s({"winfo", "id", ".v1"}));
+    const std::uintptr_t v1 = morvane::leer_manejador(p.s({"wm", "frame", ".v1"}));
     p.procesar(std::chrono::milliseconds(50));  // the first drawing and its <Configure>
     llamadas.clear();
     p.procesar(std::chrono::milliseconds(700));

@@ -18,7 +18,8 @@ namespace {
 const auto* const entorno = ::testing::AddGlobalTestEnvironment(new prueba::EntornoX);
 
 // Counts the Tcl commands run while it lives: all of them, and the queries
-// that shaping the corners makes (winfo id, width, height of a toplevel).
+// that shaping the corners makes (wm frame, winfo width and height of a
+// toplevel; winfo id too, should it come back).
 class Recuento {
    public:
     explicit Recuento(Tcl_Interp* ip) : ip_(ip) {
@@ -32,9 +33,11 @@ class Recuento {
     static int paso(ClientData cd, Tcl_Interp*, int, const char*, Tcl_Command, int objc, Tcl_Obj* const objv[]) {
         auto* r = static_cast<Recuento*>(cd);
         ++r->ordenes;
-        if (objc >= 3 && std::string(Tcl_GetString(objv[0])) == "winfo") {
-            const std::string q = Tcl_GetString(objv[1]), w = Tcl_GetString(objv[2]);
-            if ((q == "id" || q == "width" || q == "height") && (w == ".v1" || w == ".v2")) ++r->winfo_ventana;
+        if (objc >= 3) {
+            const std::string orden = Tcl_GetString(objv[0]), q = Tcl_GetString(objv[1]), w = Tcl_GetString(objv[2]);
+            const bool consulta = (orden == "winfo" && (q == "id" || q == "width" || q == "height")) ||
+                                  (orden == "wm" && q == "frame");
+            if (consulta && (w == ".v1" || w == ".v2")) ++r->winfo_ventana;
         }
         return TCL_OK;
     }

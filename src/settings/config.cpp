@@ -2,12 +2,12 @@
 
 #include "settings/escritura_atomica.h"
 #include "settings/formato_json.h"
+#include "settings/lectura.h"
 #include "settings/rutas.h"
 #include "settings/saneamiento.h"
 
-#include <fstream>
-#include <iterator>
 #include <optional>
+#include <set>
 #include <string>
 
 namespace morvane {
@@ -29,14 +29,6 @@ struct Ventana {
     const char* clave;
     const Documento& inicial;
 };
-
-std::optional<std::string> leer_archivo(const std::filesystem::path& ruta) {
-    std::ifstream in(ruta, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string texto((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) return std::nullopt;
-    return texto;
-}
 
 // Deeper nesting than any settings file needs; beyond it the JSON library's
 // recursive copies could exhaust the stack, so such a file counts as unusable.
@@ -61,14 +53,12 @@ bool anidamiento_aceptable(const std::string& texto) {
     return true;
 }
 
-// Steps 2 to 5 of the load; nullopt sends the caller to the defaults.
-std::optional<Documento> leer_documento(const std::filesystem::path& ruta) {
-    const std::optional<std::string> texto = leer_archivo(ruta);
-    if (!texto) return std::nullopt;
+// The document in a file's text, completed; nullopt sends the caller to the defaults.
+std::optional<Documento> interpretar(const std::string& texto) {
     // The parser would skip a byte-order mark; the file format has none.
-    if (texto->starts_with("\xEF\xBB\xBF")) return std::nullopt;
-    if (!anidamiento_aceptable(*texto)) return std::nullopt;
-    Documento doc = Documento::parse(*texto, nullptr, /*allow_exceptions=*/false);
+    if (texto.starts_with("\xEF\xBB\xBF")) return std::nullopt;
+    if (!anidamiento_aceptable(texto)) return std::nullopt;
+    Documento doc = Documento::parse(texto, nullptr, /*allow_exceptions=*/false);
     if (doc.is_discarded() || !doc.is_object()) return std::nullopt;
 
     for (const Ventana& v : {Ventana{"v1", VENTANA_1_INICIAL}, Ventana{"v2", VENTANA_2_INICIAL}}) {
@@ -88,6 +78,15 @@ std::optional<Documento> leer_documento(const std::filesystem::path& ruta) {
     return doc;
 }
 
+// Ordinary files that a load found but could not use, by path: the first
+// save that replaces one moves it aside, so a hand-edited file with a typo
+// is never lost. Kept by path, not by document, so that both windows'
+// saves and callers that name their own path all see it.
+std::set<std::filesystem::path>& descartados() {
+    static std::set<std::filesystem::path> rutas;
+    return rutas;
+}
+
 }  // namespace
 
 const Documento VENTANA_1_INICIAL = registro_inicial(800);
@@ -103,12 +102,21 @@ Documento documento_por_defecto() {
 }
 
 Documento cargar_config(const std::filesystem::path& ruta) {
-    std::error_code ec;
-    if (!std::filesystem::exists(ruta, ec)) return documento_por_defecto();
+    Hallazgo hallazgo = Hallazgo::ausente;
     try {
-        if (std::optional<Documento> doc = leer_documento(ruta)) return std::move(*doc);
+        descartados().erase(ruta);
+        const Lectura l = leer_ajustes(ruta);
+        hallazgo = l.hallazgo;
+        if (hallazgo == Hallazgo::leido) {
+            if (std::optional<Documento> doc = interpretar(l.texto)) return std::move(*doc);
+        }
     } catch (...) {
         // Anything unexpected in reading or completing counts as unusable.
+    }
+    // Nothing there, or a special file, is never moved aside.
+    try {
+        if (hallazgo == Hallazgo::leido || hallazgo == Hallazgo::inutilizable) descartados().insert(ruta);
+    } catch (...) {
     }
     return documento_por_defecto();
 }
@@ -117,7 +125,7 @@ Documento cargar_config() { return cargar_config(CONFIG_PATH); }
 
 void guardar_config(const Documento& config, const std::filesystem::path& ruta) {
     try {
-        escribir_atomico(ruta, a_texto_json(config));
+        if (escribir_atomico(ruta, a_texto_json(config), descartados().contains(ruta))) descartados().erase(ruta);
     } catch (...) {
         // A failed save is ignored; the next change saves again.
     }

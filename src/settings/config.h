@@ -1,5 +1,7 @@
 // Reading and writing the settings file. The load never fails (anything
-// unusable gives the defaults) and the save never reports a failure.
+// unusable gives the defaults) and the save never reports a failure. An
+// ordinary file that the load could not use is not lost: the first save to
+// its path renames it to ruta_resguardo (morvane_config.json.bak) first.
 #pragma once
 
 #include "settings/documento.h"

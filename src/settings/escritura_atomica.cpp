@@ -1,60 +1,21 @@
 #include "settings/escritura_atomica.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "settings/rutas.h"
 
-#include <cerrno>
-#include <string>
+#include <system_error>
 
 namespace morvane {
-namespace {
 
-bool escribir_todo(int fd, std::string_view datos) {
-    while (!datos.empty()) {
-        const ssize_t n = ::write(fd, datos.data(), datos.size());
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        datos.remove_prefix(static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// What an ordinary file creation would give: 0666 less the umask.
-mode_t permisos_nuevos() {
-    const mode_t mascara = ::umask(0);
-    ::umask(mascara);
-    return 0666 & ~mascara;
-}
-
-}  // namespace
-
-bool escribir_atomico(const std::filesystem::path& ruta_pedida, std::string_view contenido) {
+bool escribir_atomico(const std::filesystem::path& ruta_pedida, std::string_view contenido, bool apartar_anterior) {
     std::error_code ec;
-    // A symlinked settings file is updated where it points, not replaced.
+    // A symlinked settings file is updated where it points, not replaced;
+    // its kept-aside copy goes beside it there, on the same file system.
     std::filesystem::path ruta = ruta_pedida;
     if (std::filesystem::is_symlink(ruta, ec)) {
         ruta = std::filesystem::weakly_canonical(ruta, ec);
         if (ec) return false;
     }
-    struct stat previo {};
-    const bool existia = ::stat(ruta.c_str(), &previo) == 0;
-    // Renaming needs only the folder's permission; a file the user made
-    // read-only must still refuse the save, as a plain rewrite would.
-    if (existia && (S_ISDIR(previo.st_mode) || ::access(ruta.c_str(), W_OK) != 0)) return false;
-
-    std::string temporal = ruta.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporal.data());
-    if (fd < 0) return false;
-    bool bien = escribir_todo(fd, contenido);
-    if (bien) bien = ::fchmod(fd, existia ? (previo.st_mode & 07777) : permisos_nuevos()) == 0;
-    if (bien) bien = ::fsync(fd) == 0;
-    if (::close(fd) != 0) bien = false;
-    if (bien) bien = ::rename(temporal.c_str(), ruta.c_str()) == 0;
-    if (!bien) ::unlink(temporal.c_str());
-    return bien;
+    return reemplazar_archivo(ruta, contenido, apartar_anterior ? ruta_resguardo(ruta) : std::filesystem::path());
 }
 
 }  // namespace morvane

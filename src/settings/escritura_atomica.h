@@ -8,7 +8,16 @@
 
 namespace morvane {
 
-// False on any failure; no temporary file is left behind.
-bool escribir_atomico(const std::filesystem::path& ruta, std::string_view contenido);
+// False on any failure; no temporary file is left behind. Only an ordinary
+// file that may be written is replaced: a read-only file, a folder or a
+// special file (FIFO, device) at the path refuses the save. With
+// `apartar_anterior`, the file being replaced is first renamed to its
+// kept-aside name (ruta_resguardo), so that its old text survives.
+bool escribir_atomico(const std::filesystem::path& ruta, std::string_view contenido, bool apartar_anterior = false);
+
+// The platform's half of the above, on a path with no symbolic link left:
+// `resguardo`, when not empty, is where the old file goes.
+bool reemplazar_archivo(const std::filesystem::path& ruta, std::string_view contenido,
+                        const std::filesystem::path& resguardo);
 
 }  // namespace morvane

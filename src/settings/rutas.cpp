@@ -1,17 +1,14 @@
 #include "settings/rutas.h"
 
-#include <system_error>
-
 namespace morvane {
-
-std::filesystem::path directorio_del_ejecutable() {
-    std::error_code ec;
-    std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (ec) return std::filesystem::current_path(ec);
-    return exe.parent_path();
-}
 
 const std::filesystem::path BASE_DIR = directorio_del_ejecutable();
 std::filesystem::path CONFIG_PATH = BASE_DIR / "morvane_config.json";
+
+std::filesystem::path ruta_resguardo(const std::filesystem::path& ruta) {
+    std::filesystem::path r = ruta;
+    r += ".bak";
+    return r;
+}
 
 }  // namespace morvane

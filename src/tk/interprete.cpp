@@ -1,5 +1,7 @@
 #include "tk/interprete.h"
 
+#include "tk/biblioteca.h"
+
 #include <algorithm>
 #include <array>
 
@@ -68,6 +70,7 @@ int a_entero(Tcl_Interp* ip, Tcl_Obj* o) {
 Interprete::Interprete() {
     iniciar_tcl_una_vez();
     ip_ = Tcl_CreateInterp();
+    preparar_biblioteca(ip_);
     if (Tcl_Init(ip_) != TCL_OK || Tk_Init(ip_) != TCL_OK) {
         std::string msg = Tcl_GetStringResult(ip_);
         Tcl_DeleteInterp(ip_);

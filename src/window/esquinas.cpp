@@ -21,7 +21,10 @@ std::uintptr_t leer_manejador(std::string_view id) {
 void VentanaTapadora::redondear_esquinas() {
     if (!esquinas_nativas()) return;
     try {
-        const std::uintptr_t ventana = leer_manejador(root.texto({"winfo", "id", win}));
+        // The toplevel's frame, the window on the screen. On Windows `winfo id`
+        // names Tk's inner child window: a region given to it clips nothing
+        // that the user sees.
+        const std::uintptr_t ventana = leer_manejador(root.texto({"wm", "frame", win}));
         const int w = root.entero({"winfo", "width", win});
         const int h = root.entero({"winfo", "height", win});
         redondear_ventana_nativa(ventana, w, h);
