@@ -25,6 +25,11 @@ constexpr int INGLES = 1;
 // Both windows 200 x 60, white, in Spanish; v1 at (300, 200), v2 at (700, 240).
 std::string ajustes_de_prueba() { return ajustes({300, 200, 200, 60}, {700, 240, 200, 60}, "es", "white"); }
 
+// Menus are opened near a window's lower right corner, so that they hang
+// beside it: the keep-on-top timer lifts the window over an open menu
+// under Wine, and would hide the menu's entries.
+constexpr int MENU_V1_X = 490, MENU_V1_Y = 255, MENU_V2_X = 890, MENU_V2_Y = 295;
+
 std::vector<uint32_t> imagen(const Rect& r) { return prueba::pixeles(r.izquierda, r.arriba, r.ancho(), r.alto()); }
 
 // Right click at (x, y): the menu that opens, and the middles of its entries.
@@ -42,8 +47,10 @@ MenuAbierto abrir_menu(int x, int y) {
         throw std::runtime_error("no menu opened");
     // Read once Tk has drawn the entries: the first menu of a run takes a while.
     MenuAbierto r{m.front(), {}};
-    if (!prueba::esperar_hasta([&] { return (r.medios = medios_menu_tapadora(r.rect)).size() == 10; }, 5s))
+    if (!prueba::esperar_hasta([&] { return (r.medios = medios_menu_tapadora(r.rect)).size() == 10; }, 5s)) {
+        captura("menu_sin_separadores");
         throw std::runtime_error("the menu's separators were not found");
+    }
     return r;
 }
 
@@ -76,9 +83,9 @@ TEST(WineMenu, opens_at_the_pointer_the_other_language_relabels_both_windows_and
     const Rect r1 = p.ventana("v1").rect, r2 = p.ventana("v2").rect;
     const auto antes1 = imagen(r1), antes2 = imagen(r2);
 
-    const MenuAbierto m = abrir_menu(350, 230);
-    EXPECT_EQ(m.rect.izquierda, 350);
-    EXPECT_EQ(m.rect.arriba, 230);
+    const MenuAbierto m = abrir_menu(MENU_V1_X, MENU_V1_Y);
+    EXPECT_EQ(m.rect.izquierda, MENU_V1_X);
+    EXPECT_EQ(m.rect.arriba, MENU_V1_Y);
     pulsar_en(m.rect.izquierda + 30, m.medios[IDIOMA]);
     std::vector<Rect> menus;
     ASSERT_TRUE(prueba::esperar_hasta([&] { return (menus = menus_abiertos()).size() == 2; }, 5s));
@@ -100,7 +107,7 @@ TEST(WineMenu, opens_at_the_pointer_the_other_language_relabels_both_windows_and
     EXPECT_TRUE(arrastre_mueve(p, "v1"));
 
     // Closed by a click elsewhere: the next drag moves the window too.
-    const MenuAbierto en = abrir_menu(750, 270);
+    const MenuAbierto en = abrir_menu(MENU_V2_X, MENU_V2_Y);
     EXPECT_LT(en.rect.ancho(), m.rect.ancho()) << "the menu of v2 is relabelled in English";
     pulsar_en(100, 900);
     ASSERT_TRUE(menus_cerrados());
@@ -116,7 +123,7 @@ TEST(WineMenu, insert_logo_opens_the_native_dialog_and_a_typed_path_beyond_ascii
     ProgramaWine p(ajustes_de_prueba());
     p.iniciar();
 
-    const MenuAbierto m = abrir_menu(350, 230);
+    const MenuAbierto m = abrir_menu(MENU_V1_X, MENU_V1_Y);
     pulsar_en(m.rect.izquierda + 30, m.medios[INSERTAR_LOGO]);
     ASSERT_TRUE(menus_cerrados());
     std::optional<Rect> dialogo;
@@ -154,7 +161,7 @@ TEST(WineMenu, quit_ends_the_program_with_status_0_and_writes_nothing) {
     ProgramaWine p(ajustes_de_prueba());
     p.iniciar();
     const std::string antes = p.listado();
-    const MenuAbierto m = abrir_menu(750, 270);
+    const MenuAbierto m = abrir_menu(MENU_V2_X, MENU_V2_Y);
     pulsar_en(m.rect.izquierda + 30, m.medios[SALIR]);
     EXPECT_EQ(p.esperar_fin(10s), 0);
     EXPECT_EQ(p.listado(), antes);
