@@ -47,6 +47,9 @@ TEST(WineArranque, shows_both_windows_where_stored_topmost_without_a_console_and
         const VentanaWindows v = p.ventana(clave);
         EXPECT_EQ(v.rect, esperado);
         EXPECT_TRUE(v.topmost);
+        // No taskbar button: a tool window that does not ask for one.
+        EXPECT_TRUE(v.toolwindow);
+        EXPECT_FALSE(v.appwindow);
         // Windows finds the cover window itself at its middle.
         const EnPunto e = ventana_en(esperado.izquierda + esperado.ancho() / 2, esperado.arriba + 3);
         EXPECT_EQ(e.raiz, v.hwnd);
