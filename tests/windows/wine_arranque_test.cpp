@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
+#include <utility>
 
 using namespace std::chrono_literals;
 using namespace prueba::wine;

@@ -10,7 +10,13 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace prueba::wine;
@@ -99,7 +105,6 @@ TEST(WineMenu, opens_at_the_pointer_the_other_language_relabels_both_windows_and
     EXPECT_EQ(guardado(p)["idioma"], "en");
     EXPECT_TRUE(prueba::esperar_hasta([&] { return imagen(r1) != antes1 && imagen(r2) != antes2; }, 5s))
         << "both captions are redrawn in English";
-    // The menus are built anew in English, whose labels are shorter.
     prueba::mover_puntero(5, 1000);
     prueba::dormir(200ms);
 
@@ -108,6 +113,7 @@ TEST(WineMenu, opens_at_the_pointer_the_other_language_relabels_both_windows_and
 
     // Closed by a click elsewhere: the next drag moves the window too.
     const MenuAbierto en = abrir_menu(MENU_V2_X, MENU_V2_Y);
+    // Rebuilt in English, whose labels are shorter.
     EXPECT_LT(en.rect.ancho(), m.rect.ancho()) << "the menu of v2 is relabelled in English";
     pulsar_en(100, 900);
     ASSERT_TRUE(menus_cerrados());
