@@ -93,7 +93,9 @@ void SesionWine::SetUp() {
     // let that happen here rather than inside the first test.
     consulta({"ventanas"});
     // After Wine's desktop process, which paints the screen black when it starts.
-    estado_de({"xsetroot", "-solid", "#00ff00"});
+    char fondo[8];
+    std::snprintf(fondo, sizeof fondo, "#%06x", FONDO);
+    estado_de({"xsetroot", "-solid", fondo});
 }
 
 void SesionWine::TearDown() {
