@@ -1,6 +1,7 @@
 /* Starts a command in a process group of its own and prints the
  * milliseconds from the start until N windows of W x H pixels are viewable
- * on the X display; then kills the group. Prints "timeout" and exits 1 when
+ * on the X display (after those of an earlier run are gone); then kills
+ * the group. Prints "timeout" and exits 1 when
  * that does not happen within LIMITE_MS.
  *   ventanas_mapeadas W H N LIMITE_MS command [args...]
  */
@@ -43,7 +44,9 @@ int main(int argc, char **argv) {
     Display *d = XOpenDisplay(NULL);
     if (!d) { fprintf(stderr, "no display\n"); return 2; }
     XSetErrorHandler(ignorar);
-    const int antes = contar(d, DefaultRootWindow(d), ancho, alto);
+    /* The windows of a run just killed can outlive it for a moment. */
+    for (int i = 0; i < 5000 && contar(d, DefaultRootWindow(d), ancho, alto) > 0; i++)
+        nanosleep(&(struct timespec){.tv_nsec = 2000000}, NULL);
 
     struct timespec t0;
     clock_gettime(CLOCK_MONOTONIC, &t0);
@@ -56,12 +59,12 @@ int main(int argc, char **argv) {
     setpgid(hijo, hijo);
     int r = 1;
     while (ms_desde(&t0) < limite) {
-        if (contar(d, DefaultRootWindow(d), ancho, alto) - antes >= n) {
+        if (contar(d, DefaultRootWindow(d), ancho, alto) >= n) {
             printf("%.0f\n", ms_desde(&t0));
             r = 0;
             break;
         }
-        usleep(2000);
+        nanosleep(&(struct timespec){.tv_nsec = 2000000}, NULL);
     }
     if (r) printf("timeout\n");
     kill(-hijo, SIGKILL);

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tk {
 namespace {
@@ -44,9 +45,8 @@ extern "C" int source_embebido(ClientData, Tcl_Interp* ip, int objc, Tcl_Obj* co
     const biblioteca::ArchivoEmbebido* a = objc >= 2 ? buscar(Tcl_GetString(objv[objc - 1])) : nullptr;
     if (!a) {
         Obj orden(SOURCE_DEL_DISCO);
-        std::array<Tcl_Obj*, 4> v{orden.get()};
-        if (objc > static_cast<int>(v.size())) objc = static_cast<int>(v.size());
-        for (int i = 1; i < objc; ++i) v[static_cast<size_t>(i)] = objv[i];
+        std::vector<Tcl_Obj*> v(objv, objv + objc);
+        v[0] = orden.get();
         return Tcl_EvalObjv(ip, objc, v.data(), 0);
     }
     // `info script` names the file while it runs, as Tcl's source does.

@@ -63,6 +63,14 @@ std::string cadena_geometria(const Geometria& g) {
     return std::to_string(g.w) + "x" + std::to_string(g.h) + cadena_posicion(g.x, g.y);
 }
 
-std::string cadena_posicion(int x, int y) { return "+" + std::to_string(x) + "+" + std::to_string(y); }
+std::string cadena_posicion(int x, int y) {
+    // Appended piece by piece: MinGW's GCC 12 warns falsely (-Wrestrict)
+    // about a literal + std::string&& once it inlines it.
+    std::string s = "+";
+    s += std::to_string(x);
+    s += '+';
+    s += std::to_string(y);
+    return s;
+}
 
 }  // namespace morvane
