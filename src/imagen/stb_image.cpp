@@ -14,13 +14,23 @@ namespace {
 // about 800 MB.
 constexpr size_t TOPE_RESERVA = size_t{1} << 30;
 
-void* reservar(size_t n) { return n > TOPE_RESERVA ? nullptr : std::malloc(n); }
-void* rehacer(void* p, size_t n) { return n > TOPE_RESERVA ? nullptr : std::realloc(p, n); }
+// Every byte the decoder gets is zeroed: a hostile file can make it read
+// parts of its state that the file never set (tables, buffers), and those
+// then hold zeros, the same on every run, never what the memory held before.
+void* reservar(size_t n) { return n > TOPE_RESERVA ? nullptr : std::calloc(n, 1); }
+void* rehacer(void* p, size_t antes, size_t n) {
+    if (n > TOPE_RESERVA) return nullptr;
+    auto* q = static_cast<unsigned char*>(std::realloc(p, n));
+    if (q && n > antes) std::memset(q + antes, 0, n - antes);
+    return q;
+}
 
 }  // namespace
 
 #define STBI_MALLOC(n) reservar(n)
-#define STBI_REALLOC(p, n) rehacer(p, n)
+// The decoder grows its buffers only through the sized form, so each growth
+// knows which bytes are new.
+#define STBI_REALLOC_SIZED(p, antes, n) rehacer(p, antes, n)
 #define STBI_FREE(p) std::free(p)
 #define STBI_NO_STDIO
 // Only the formats a logo comes in: each decoder less is less code that a
