@@ -23,7 +23,8 @@ namespace {
 
 // Entry positions, top to bottom; their heights depend on the font alone.
 constexpr int REDIMENSIONAR = 0, INSERTAR_LOGO = 2, COLOR = 5, IDIOMA = 6, CERRAR = 8, SALIR = 9;
-constexpr int BLANCO = 0, NEGRO = 1, ESPANOL = 0, INGLES = 1;
+// Entries of the two radio groups (the first of each goes unused).
+[[maybe_unused]] constexpr int BLANCO = 0, NEGRO = 1, ESPANOL = 0, INGLES = 1;
 
 // Where the entries of the menu lie, measured with the same Tk on the same
 // server: the vertical middle of each entry, from the top; and how wide the
