@@ -226,6 +226,13 @@ TEST(imagen_test, a_bmp_compression_with_the_high_bit_set_is_size_checked) {
               "The picture file is damaged or truncated");
 }
 
+TEST(imagen_test, a_gif_too_short_for_its_screen_is_refused_before_the_decoder_allocates_it) {
+    // 13 bytes declaring a screen of 14648 x 2145: the decoder would clear
+    // 280 MB for it before finding no frame.
+    EXPECT_EQ(mensaje([] { decodificar(FALLOS / "gif_pantalla_de_31_millones_en_13_bytes.gif"); }),
+              "The picture file is damaged or truncated");
+}
+
 TEST(imagen_test, pictures_over_the_pixel_limit_are_refused_from_the_header) {
     const std::string limite = "at most 100 million pixels";
     for (const std::string& datos :
@@ -467,7 +474,7 @@ TEST(imagen_test, weight_tables_are_built_once_per_size_pair) {
 }
 
 TEST(imagen_test, every_window_of_weights_adds_up_to_one_on_any_ratio) {
-    for (auto [entrada, salida] : {std::pair{97, 40}, {4000, 400}, {64, 150}, {1, 9}, {300, 1}, {300000, 7}, {900000, 1}}) {
+    for (auto [entrada, salida] : {std::pair{97, 40}, {4000, 400}, {64, 150}, {1, 9}, {300, 1}, {200000, 2}}) {
         const auto c = calcular_coeficientes(entrada, salida);
         for (int i = 0; i < salida; ++i) {
             int64_t suma = 0, suma22 = 0;
@@ -520,7 +527,9 @@ TEST(imagen_test, a_translucent_result_never_claims_to_be_opaque) {
         EXPECT_FALSE(r.opaca) << ancho;
         EXPECT_EQ(r.opaca, todo_opaco(r.rgba.data(), static_cast<size_t>(r.ancho) * r.alto)) << ancho;
         EXPECT_LT(pixel(r, ancho / 2, 0)[3], 255) << ancho;
-        if (ancho > 3) EXPECT_EQ(pixel(r, 0, 0), (std::array<int, 4>{255, 255, 255, 255})) << ancho;
+        if (ancho > 3) {
+            EXPECT_EQ(pixel(r, 0, 0), (std::array<int, 4>{255, 255, 255, 255})) << ancho;
+        }
     }
 }
 

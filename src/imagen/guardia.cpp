@@ -139,4 +139,13 @@ bool bmp_completo(const uint8_t* d, size_t n) {
     return inicio + fila * alto <= static_cast<int64_t>(n);
 }
 
+bool gif_completo(const uint8_t* d, size_t n) {
+    // The signature as the decoder checks it: GIF87a or GIF89a.
+    if (n < 10 || d[0] != 'G' || d[1] != 'I' || d[2] != 'F' || d[3] != '8' || (d[4] != '7' && d[4] != '9') ||
+        d[5] != 'a')
+        return true;
+    const int64_t pixeles = int64_t{le(d + 6, 2)} * le(d + 8, 2);
+    return pixeles <= int64_t{8192} * 8 * static_cast<int64_t>(n);
+}
+
 }  // namespace morvane::imagen

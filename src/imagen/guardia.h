@@ -20,4 +20,10 @@ bool tablas_huffman_sanas(const uint8_t* datos, size_t n);
 // is no such BMP passes.
 bool bmp_completo(const uint8_t* datos, size_t n);
 
+// False when a GIF is too short for the screen its header declares, which
+// the decoder allocates and clears (nine bytes a pixel) before it reads a
+// frame: even at the code's best, 8192 pixels for each bit, its bytes
+// cannot describe that many pixels. Data that is no GIF passes.
+bool gif_completo(const uint8_t* datos, size_t n);
+
 }  // namespace morvane::imagen
