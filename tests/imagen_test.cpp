@@ -45,6 +45,13 @@ std::string mensaje(const std::function<void()>& fn) {
     return "(no error)";
 }
 
+// The most memory this process has held so far, in KB.
+long memoria_maxima_kb() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss;
+}
+
 std::string del_sistema(std::errc e) { return std::make_error_code(e).message(); }
 
 std::string bytes_de(std::span<const uint8_t> s) { return std::string(s.begin(), s.end()); }
@@ -224,6 +231,15 @@ TEST(imagen_test, a_bmp_compression_with_the_high_bit_set_is_size_checked) {
     // compression: 54 bytes would become 10000 x 10000 pixels.
     EXPECT_EQ(mensaje([] { decodificar(FALLOS / "bmp_compresion_negativa.bmp"); }),
               "The picture file is damaged or truncated");
+}
+
+TEST(imagen_test, a_png_that_claims_more_data_than_it_holds_costs_no_memory) {
+    // 334 bytes whose data chunk claims 822 MB: the decoder makes room for
+    // it, and room that is never written must not be touched either.
+    const long antes = memoria_maxima_kb();
+    EXPECT_EQ(mensaje([] { decodificar(FALLOS / "png_idat_de_800_mb_en_334_bytes.png"); }),
+              "The picture file is damaged or truncated");
+    EXPECT_LT(memoria_maxima_kb() - antes, 100 * 1024);
 }
 
 TEST(imagen_test, a_gif_too_short_for_its_screen_is_refused_before_the_decoder_allocates_it) {
@@ -486,12 +502,6 @@ TEST(imagen_test, every_window_of_weights_adds_up_to_one_on_any_ratio) {
             ASSERT_EQ(suma22, int64_t{1} << PRECISION_22) << entrada << " -> " << salida << ", window " << i;
         }
     }
-}
-
-long memoria_maxima_kb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
 }
 
 TEST(imagen_test, a_shrink_of_100000_to_1_keeps_white_opaque_in_little_memory) {
