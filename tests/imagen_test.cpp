@@ -544,7 +544,8 @@ TEST(imagen_test, a_translucent_result_never_claims_to_be_opaque) {
 }
 
 TEST(imagen_test, every_input_that_once_broke_the_picture_path_now_passes) {
-    for (const auto& f : fs::directory_iterator(FALLOS)) EXPECT_EQ(morvane::fuzz::comprobar_logo(f.path()), "") << f.path();
+    for (const auto& f : fs::directory_iterator(FALLOS))
+        EXPECT_EQ(morvane::fuzz::comprobar_logo(f.path()), "") << f.path();
 }
 
 TEST(imagen_test, resizing_to_the_same_size_copies_and_bad_sizes_are_refused) {
