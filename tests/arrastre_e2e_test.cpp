@@ -46,7 +46,7 @@ public:
         prueba::escribir(archivo(), inicial_ = ajustes(resize));
         proceso_ = std::make_unique<prueba::Proceso>(std::vector<std::string>{(carpeta / "morvane").string()},
                                                      carpeta.ruta());
-        prueba::esperar_hasta([this] { return prueba::ventanas_llamadas("v1").size() == 1; });
+        prueba::esperar_hasta([] { return prueba::ventanas_llamadas("v1").size() == 1; });
         const auto ids = prueba::ventanas_llamadas("v1");
         if (ids.size() == 1) id = ids[0];
         prueba::esperar_hasta([this] { return geometria() == Geometria{800, 60, 150, 40}; });

@@ -7,11 +7,13 @@
 #include "imagen/imagen.h"
 #include "imagen/muestras.h"
 #include "imagen/nucleos.h"
+#include "propiedades.h"
 #include "support/carpeta.h"
 #include "support/proceso.h"
 #include "support/servidor_x.h"
 #include "tk/interprete.h"
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +29,7 @@ namespace fs = std::filesystem;
 namespace {
 
 const fs::path FIXTURAS = fs::path(MORVANE_FIXTURES) / "imagen";
+const fs::path FALLOS = fs::path(MORVANE_FIXTURES) / "fallos" / "logo";
 
 std::array<int, 4> pixel(const Imagen& img, int x, int y) {
     const uint8_t* p = &img.rgba[(static_cast<size_t>(y) * img.ancho + x) * 4];
@@ -40,6 +43,13 @@ std::string mensaje(const std::function<void()>& fn) {
         return e.what();
     }
     return "(no error)";
+}
+
+// The most memory this process has held so far, in KB.
+long memoria_maxima_kb() {
+    rusage r{};
+    getrusage(RUSAGE_SELF, &r);
+    return r.ru_maxrss;
 }
 
 std::string del_sistema(std::errc e) { return std::make_error_code(e).message(); }
@@ -178,16 +188,65 @@ TEST(imagen_test, damaged_and_truncated_pictures_give_one_line) {
 
 TEST(imagen_test, a_jpeg_huffman_table_with_too_many_symbols_is_refused) {
     // Every table of every DHT segment claims 16 x 255 symbols, and, in a
-    // second copy, one table runs on past its segment's end.
+    // second copy, one table runs on past its segment's end; each copy also
+    // with 0xFF fill bytes before its start marker, which the decoder skips.
     for (bool corto : {false, true}) {
-        std::string jpeg = bytes_de(MUESTRA_JPEG);
-        for (size_t i = jpeg.find("\xff\xc4"); i != std::string::npos; i = jpeg.find("\xff\xc4", i + 2)) {
-            if (corto) jpeg[i + 3] = 3;  // length 3: one byte of table
-            std::fill(jpeg.begin() + i + 5, jpeg.begin() + i + 21, '\xff');
+        for (const std::string relleno : {"", "\xff", "\xff\xff\xff"}) {
+            std::string jpeg = bytes_de(MUESTRA_JPEG);
+            for (size_t i = jpeg.find("\xff\xc4"); i != std::string::npos; i = jpeg.find("\xff\xc4", i + 2)) {
+                if (corto) jpeg[i + 3] = 3;  // length 3: one byte of table
+                std::fill(jpeg.begin() + i + 5, jpeg.begin() + i + 21, '\xff');
+            }
+            jpeg = relleno + jpeg;
+            EXPECT_EQ(mensaje([&] { decodificar_memoria(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()); }),
+                      "The picture file is damaged or truncated")
+                << relleno.size() << " fill bytes";
         }
-        EXPECT_EQ(mensaje([&] { decodificar_memoria(reinterpret_cast<const uint8_t*>(jpeg.data()), jpeg.size()); }),
-                  "The picture file is damaged or truncated");
     }
+    EXPECT_EQ(mensaje([] { decodificar(FALLOS / "jpeg_relleno_antes_del_inicio.jpg"); }),
+              "The picture file is damaged or truncated");
+    // The sample with fill bytes and its tables intact still decodes.
+    const std::string relleno = "\xff\xff" + bytes_de(MUESTRA_JPEG);
+    EXPECT_EQ(decodificar_memoria(reinterpret_cast<const uint8_t*>(relleno.data()), relleno.size()).ancho, 16);
+}
+
+TEST(imagen_test, a_jpeg_scan_with_a_huffman_table_never_defined_is_refused) {
+    EXPECT_EQ(mensaje([] { decodificar(FALLOS / "jpeg_progresiva_sin_tablas.jpg"); }),
+              "The picture file is damaged or truncated");
+    // The sample without its AC tables, and the progressive fixture without
+    // any: each scan then names a table that is not there.
+    std::string sin_ac = bytes_de(MUESTRA_JPEG);
+    for (size_t i = sin_ac.find("\xff\xc4"); i != std::string::npos; i = sin_ac.find("\xff\xc4", i + 2))
+        if (sin_ac[i + 4] & 0x10) sin_ac[i + 4] = static_cast<char>(sin_ac[i + 4] & 0x0f);  // now a DC table
+    std::string progresiva = prueba::leer(FIXTURAS / "progresiva.jpg");
+    for (size_t i = progresiva.find("\xff\xc4"); i != std::string::npos; i = progresiva.find("\xff\xc4", i))
+        progresiva[i + 1] = '\xfe';  // a comment now
+    for (const std::string& d : {sin_ac, progresiva})
+        EXPECT_EQ(mensaje([&] { decodificar_memoria(reinterpret_cast<const uint8_t*>(d.data()), d.size()); }),
+                  "The picture file is damaged or truncated");
+}
+
+TEST(imagen_test, a_bmp_compression_with_the_high_bit_set_is_size_checked) {
+    // The decoder reads the field signed and takes such a value for no
+    // compression: 54 bytes would become 10000 x 10000 pixels.
+    EXPECT_EQ(mensaje([] { decodificar(FALLOS / "bmp_compresion_negativa.bmp"); }),
+              "The picture file is damaged or truncated");
+}
+
+TEST(imagen_test, a_png_that_claims_more_data_than_it_holds_costs_no_memory) {
+    // 334 bytes whose data chunk claims 822 MB: the decoder makes room for
+    // it, and room that is never written must not be touched either.
+    const long antes = memoria_maxima_kb();
+    EXPECT_EQ(mensaje([] { decodificar(FALLOS / "png_idat_de_800_mb_en_334_bytes.png"); }),
+              "The picture file is damaged or truncated");
+    EXPECT_LT(memoria_maxima_kb() - antes, 100 * 1024);
+}
+
+TEST(imagen_test, a_gif_too_short_for_its_screen_is_refused_before_the_decoder_allocates_it) {
+    // 13 bytes declaring a screen of 14648 x 2145: the decoder would clear
+    // 280 MB for it before finding no frame.
+    EXPECT_EQ(mensaje([] { decodificar(FALLOS / "gif_pantalla_de_31_millones_en_13_bytes.gif"); }),
+              "The picture file is damaged or truncated");
 }
 
 TEST(imagen_test, pictures_over_the_pixel_limit_are_refused_from_the_header) {
@@ -298,6 +357,7 @@ TEST(imagen_test, resampling_stays_within_one_level_of_pillow) {
         {50, 40, 50, 1, false},      {50, 40, 1, 40, true},  {50, 40, 1, 1, false},    {1, 1, 9, 4, true},
         {1200, 900, 300, 225, true},  // large enough to be split over threads
         {1000, 3, 7, 2, false},       // a window wider than the whole row
+        {40000, 3, 60, 1, true},      // reduced by boxes first
     };
     prueba::Carpeta c;
     std::vector<Imagen> entradas;
@@ -429,13 +489,72 @@ TEST(imagen_test, weight_tables_are_built_once_per_size_pair) {
     EXPECT_NE(coeficientes(1234, 322).get(), a.get());
 }
 
+TEST(imagen_test, every_window_of_weights_adds_up_to_one_on_any_ratio) {
+    for (auto [entrada, salida] : {std::pair{97, 40}, {4000, 400}, {64, 150}, {1, 9}, {300, 1}, {200000, 2}}) {
+        const auto c = calcular_coeficientes(entrada, salida);
+        for (int i = 0; i < salida; ++i) {
+            int64_t suma = 0, suma22 = 0;
+            for (int x = 0; x < c->taps; ++x) {
+                suma += c->peso[static_cast<size_t>(i) * c->taps + x];
+                suma22 += c->peso22[static_cast<size_t>(i) * c->taps + x];
+            }
+            ASSERT_EQ(suma, int64_t{1} << c->precision) << entrada << " -> " << salida << ", window " << i;
+            ASSERT_EQ(suma22, int64_t{1} << PRECISION_22) << entrada << " -> " << salida << ", window " << i;
+        }
+    }
+}
+
+TEST(imagen_test, a_shrink_of_100000_to_1_keeps_white_opaque_in_little_memory) {
+    // A valid PNG of 9,000,000 x 1 white pixels, fitted into the default
+    // window and into a 1 x 1 canvas.
+    const Imagen img = decodificar(FALLOS / "png_blanca_9000000x1.png");
+    ASSERT_EQ(img.ancho, 9'000'000);
+    ASSERT_TRUE(img.opaca);
+    const long antes = memoria_maxima_kb();
+    for (int ancho : {150, 1}) {
+        const Imagen r = redimensionar(img, ancho, 1);
+        EXPECT_TRUE(std::all_of(r.rgba.begin(), r.rgba.end(), [](uint8_t b) { return b == 255; })) << ancho;
+        EXPECT_TRUE(r.opaca);
+    }
+    // The picture itself takes 36 MB; weight tables held whole took some
+    // 84 bytes per source column, 750 MB here.
+    EXPECT_LT(memoria_maxima_kb() - antes, 100 * 1024);
+}
+
+TEST(imagen_test, a_translucent_result_never_claims_to_be_opaque) {
+    // Opaque white with one transparent column, shrunk far enough that the
+    // boxes are averaged first, and a little: alpha drops below 255 near
+    // the column, and the flag says so.
+    Imagen img;
+    img.ancho = 200'000;
+    img.alto = 2;
+    img.rgba.assign(static_cast<size_t>(img.ancho) * img.alto * 4, 255);
+    for (int y = 0; y < img.alto; ++y)
+        for (int x = 100'000; x < 100'400; ++x) img.rgba[(static_cast<size_t>(y) * img.ancho + x) * 4 + 3] = 0;
+    img.opaca = false;
+    for (int ancho : {3, 150, 150'000}) {
+        const Imagen r = redimensionar(img, ancho, 1);
+        EXPECT_FALSE(r.opaca) << ancho;
+        EXPECT_EQ(r.opaca, todo_opaco(r.rgba.data(), static_cast<size_t>(r.ancho) * r.alto)) << ancho;
+        EXPECT_LT(pixel(r, ancho / 2, 0)[3], 255) << ancho;
+        if (ancho > 3) {
+            EXPECT_EQ(pixel(r, 0, 0), (std::array<int, 4>{255, 255, 255, 255})) << ancho;
+        }
+    }
+}
+
+TEST(imagen_test, every_input_that_once_broke_the_picture_path_now_passes) {
+    for (const auto& f : fs::directory_iterator(FALLOS))
+        EXPECT_EQ(morvane::fuzz::comprobar_logo(f.path()), "") << f.path();
+}
+
 TEST(imagen_test, resizing_to_the_same_size_copies_and_bad_sizes_are_refused) {
     const Imagen img = cuadro(9, 7, true, 1);
     const Imagen igual = redimensionar(img, 9, 7);
     EXPECT_EQ(igual.rgba, img.rgba);
     EXPECT_EQ(igual.opaca, img.opaca);
     for (auto [w, h] : {std::pair{0, 5}, {5, 0}, {-3, 4}, {20000, 20000}})
-        EXPECT_NE(mensaje([&] { redimensionar(img, w, h); }), "(no error)") << w << "x" << h;
+        EXPECT_NE(mensaje([&, w = w, h = h] { redimensionar(img, w, h); }), "(no error)") << w << "x" << h;
     EXPECT_NE(mensaje([] { redimensionar(Imagen{}, 3, 3); }), "(no error)");
 }
 

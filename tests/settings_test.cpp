@@ -2,6 +2,7 @@
 #include "settings/escritura_atomica.h"
 #include "settings/formato_json.h"
 #include "settings/rutas.h"
+#include "propiedades.h"
 #include "support/carpeta.h"
 
 #include <gtest/gtest.h>
@@ -350,6 +351,19 @@ TEST(settings_test, failed_write_leaves_no_temporary_file) {
     (void)r;
     EXPECT_EQ(leer(ruta), DEFECTO);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.ruta()), {}), 1);
+}
+
+// The seeds of the settings fuzz target and every input that once made it
+// fail: each loads to a complete document whose save is one line of ASCII
+// and comes back from a load and a save byte for byte.
+TEST(settings_test, fixtures_and_inputs_that_once_broke_the_load_round_trip) {
+    const std::filesystem::path fixturas(MORVANE_FIXTURES);
+    for (const auto& carpeta : {fixturas / "ajustes", fixturas / "fallos" / "ajustes"}) {
+        for (const auto& f : std::filesystem::directory_iterator(carpeta)) {
+            Carpeta c;
+            EXPECT_EQ(morvane::fuzz::comprobar_ajustes(c.ruta(), leer(f.path())), "") << f.path();
+        }
+    }
 }
 
 }  // namespace

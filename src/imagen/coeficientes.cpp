@@ -24,16 +24,47 @@ double lanczos(double x) { return (-SOPORTE <= x && x < SOPORTE) ? sinc(x) * sin
 
 int redondear(double v) { return static_cast<int>(v < 0 ? v - 0.5 : v + 0.5); }
 
+// The weights of one window in whole units of 2^bits, each rounded as
+// Pillow rounds it, and then made to add up to exactly 2^bits: what the
+// rounding left over goes, one unit each, to the weights that it moved
+// furthest the other way. Without this a window of hundreds of thousands of
+// taps (a shrink of 100,000:1) loses or gains whole levels, and white comes
+// out grey; in an ordinary window the rounding already adds up, or misses
+// by a unit or two.
+template <class T>
+void en_enteros(const double* k, int n, int bits, T* salida, std::vector<double>& resto, std::vector<int>& orden) {
+    const double escala = static_cast<double>(int64_t{1} << bits);
+    int64_t suma = 0;
+    resto.resize(static_cast<size_t>(n));
+    for (int x = 0; x < n; ++x) {
+        const double v = k[x] * escala;
+        const int r = redondear(v);
+        salida[x] = static_cast<T>(r);
+        suma += r;
+        resto[x] = v - r;
+    }
+    int64_t falta = (int64_t{1} << bits) - suma;
+    if (falta == 0 || n == 0) return;
+    const int paso = falta > 0 ? 1 : -1;
+    const size_t cuantos = static_cast<size_t>(std::min<int64_t>(falta > 0 ? falta : -falta, n));
+    orden.resize(static_cast<size_t>(n));
+    for (int x = 0; x < n; ++x) orden[x] = x;
+    std::partial_sort(orden.begin(), orden.begin() + static_cast<std::ptrdiff_t>(cuantos), orden.end(),
+                      [&](int a, int b) { return paso > 0 ? resto[a] > resto[b] : resto[a] < resto[b]; });
+    for (size_t j = 0; j < cuantos; ++j) salida[orden[j]] = static_cast<T>(salida[orden[j]] + paso);
+}
+
 }  // namespace
 
-std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salida) {
+std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salida, double tramo) {
     auto c = std::make_shared<Coeficientes>();
     c->entrada = entrada;
     c->salida = salida;
+    c->tramo = tramo > 0 ? tramo : entrada;
 
     // Pillow's precompute_coeffs: the window widens with the scale when
     // shrinking, edges are cut off and the rest renormalised.
-    const double escala = static_cast<double>(entrada) / salida;
+    const double escala = c->tramo / salida;
     const double escala_filtro = std::max(escala, 1.0);
     const double soporte = SOPORTE * escala_filtro;
     const double ss = 1.0 / escala_filtro;
@@ -54,25 +85,28 @@ std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salid
     c->taps = (max_reales + 3) / 4 * 4;
     const int taps = c->taps;
 
-    std::vector<double> w(static_cast<size_t>(salida) * taps, 0.0);
-    double maximo = 0.0;
-    for (int i = 0; i < salida; ++i) {
+    // One window at a time in double precision, normalised.
+    std::vector<double> k(static_cast<size_t>(max_reales));
+    auto ventana = [&](int i) {
         const double centro = (i + 0.5) * escala;
-        double* k = &w[static_cast<size_t>(i) * taps];
         double suma = 0.0;
         for (int x = 0; x < xcuantos[i]; ++x) {
             k[x] = lanczos((x + xmin[i] - centro + 0.5) * ss);
             suma += k[x];
         }
-        for (int x = 0; x < xcuantos[i]; ++x) {
-            if (suma != 0.0) k[x] /= suma;
-            maximo = std::max(maximo, k[x]);
-        }
+        if (suma != 0.0)
+            for (int x = 0; x < xcuantos[i]; ++x) k[x] /= suma;
+    };
+    double maximo = 0.0;
+    for (int i = 0; i < salida; ++i) {
+        ventana(i);
+        for (int x = 0; x < xcuantos[i]; ++x) maximo = std::max(maximo, k[x]);
     }
 
-    // As many fraction bits as keep the largest weight inside an int16.
+    // As many fraction bits as keep the largest weight inside an int16, with
+    // one unit to spare for making the total whole.
     int p = 0;
-    while (p < PRECISION_22 && redondear(maximo * static_cast<double>(1 << (p + 1))) < 32768) ++p;
+    while (p < PRECISION_22 && redondear(maximo * static_cast<double>(1 << (p + 1))) < 32767) ++p;
     c->precision = p;
 
     c->inicio.resize(salida);
@@ -80,18 +114,18 @@ std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salid
     c->cuantos = xcuantos;
     c->peso.assign(static_cast<size_t>(salida) * taps, 0);
     c->peso22.assign(static_cast<size_t>(salida) * taps, 0);
+    std::vector<double> resto;
+    std::vector<int> orden;
     for (int i = 0; i < salida; ++i) {
         // Shift the window left where it would run past the input's end, so a
         // kernel reading whole groups of four stays inside the row.
         const int ini = std::max(0, std::min(xmin[i], entrada - taps));
         c->inicio[i] = ini;
         c->desde[i] = xmin[i] - ini;
-        for (int x = 0; x < xcuantos[i]; ++x) {
-            const double k = w[static_cast<size_t>(i) * taps + x];
-            const size_t j = static_cast<size_t>(i) * taps + c->desde[i] + x;
-            c->peso[j] = static_cast<int16_t>(redondear(k * static_cast<double>(1 << p)));
-            c->peso22[j] = redondear(k * static_cast<double>(1 << PRECISION_22));
-        }
+        const size_t j = static_cast<size_t>(i) * taps + c->desde[i];
+        ventana(i);
+        en_enteros(k.data(), xcuantos[i], p, &c->peso[j], resto, orden);
+        en_enteros(k.data(), xcuantos[i], PRECISION_22, &c->peso22[j], resto, orden);
     }
 
     if (static_cast<size_t>(salida) * taps * 8 * sizeof(int16_t) <= MAXIMO_AVX2) {
@@ -112,17 +146,18 @@ std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salid
     return c;
 }
 
-std::shared_ptr<const Coeficientes> coeficientes(int entrada, int salida) {
+std::shared_ptr<const Coeficientes> coeficientes(int entrada, int salida, double tramo) {
+    if (tramo <= 0) tramo = entrada;
     static Cerrojo cerrojo;
     static std::list<std::shared_ptr<const Coeficientes>> cache;  // most recent first
     Cerrado cerrado(cerrojo);
     for (auto it = cache.begin(); it != cache.end(); ++it) {
-        if ((*it)->entrada == entrada && (*it)->salida == salida) {
+        if ((*it)->entrada == entrada && (*it)->salida == salida && (*it)->tramo == tramo) {
             cache.splice(cache.begin(), cache, it);
             return cache.front();
         }
     }
-    cache.push_front(calcular_coeficientes(entrada, salida));
+    cache.push_front(calcular_coeficientes(entrada, salida, tramo));
     if (cache.size() > ENTRADAS_CACHE) cache.pop_back();
     return cache.front();
 }

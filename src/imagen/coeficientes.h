@@ -21,6 +21,7 @@ inline constexpr int BITS_BAJOS = 11;
 struct Coeficientes {
     int entrada = 0;
     int salida = 0;
+    double tramo = 0;  // the input length that the output spans (see coeficientes)
     // Taps per output sample, a multiple of 4; window j of output i reads
     // input samples inicio[i] .. inicio[i] + taps - 1 (all inside the input
     // whenever taps <= entrada).
@@ -40,10 +41,14 @@ struct Coeficientes {
     std::vector<int16_t> peso_avx2;
 };
 
-// The table for one axis; shared and never changed once built.
-std::shared_ptr<const Coeficientes> coeficientes(int entrada, int salida);
+// The table for one axis; shared and never changed once built. The output
+// spans `tramo` input samples, entrada when 0 or less; less than entrada
+// where the input was first reduced by a box that does not divide its
+// length, so that its last sample stands for a part of a box.
+// Each window's weights add up to exactly one, in both precisions.
+std::shared_ptr<const Coeficientes> coeficientes(int entrada, int salida, double tramo = 0);
 
 // Exposed for tests: the table built afresh, bypassing the cache.
-std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salida);
+std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salida, double tramo = 0);
 
 }  // namespace morvane::imagen

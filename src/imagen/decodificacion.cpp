@@ -115,7 +115,7 @@ Imagen decodificar_memoria(const uint8_t* datos, size_t n) {
     }
     if (ancho <= 0 || alto <= 0) throw ErrorImagen(DANADA);
     if (int64_t{ancho} * alto > MAXIMO_PIXELES) throw ErrorImagen(demasiado_grande(ancho, alto));
-    if (!bmp_completo(datos, n)) throw ErrorImagen(DANADA);
+    if (!bmp_completo(datos, n) || !gif_completo(datos, n)) throw ErrorImagen(DANADA);
 
     int w = 0, h = 0;
     std::unique_ptr<unsigned char, void (*)(void*)> px(stb::cargar_rgba(datos, len, &w, &h), stb::liberar);

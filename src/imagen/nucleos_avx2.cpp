@@ -7,9 +7,24 @@
 
 #if defined(__GNUC__) && (defined(__x86_64__) || defined(__i386__))
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 namespace morvane::imagen {
+
+namespace {
+
+// AVX-VNNI is bit 4 of EAX in leaf 7, subleaf 1. Asked of the processor
+// directly: clang 14's __builtin_cpu_supports does not know the name. The
+// AVX2 check before it has already made sure the system saves the YMM state.
+bool tiene_avxvnni() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    if (__get_cpuid_max(0, nullptr) < 7) return false;
+    __cpuid_count(7, 1, a, b, c, d);
+    return (a >> 4) & 1;
+}
+
+}  // namespace
 
 namespace avx2 {
 #define OBJETIVO __attribute__((target("avx2")))
@@ -30,7 +45,7 @@ namespace vnni {
 std::vector<const Nucleos*> nucleos_simd() {
     std::vector<const Nucleos*> v;
     if (__builtin_cpu_supports("avx2")) v.push_back(&avx2::tabla);
-    if (__builtin_cpu_supports("avx2") && __builtin_cpu_supports("avxvnni")) v.push_back(&vnni::tabla);
+    if (__builtin_cpu_supports("avx2") && tiene_avxvnni()) v.push_back(&vnni::tabla);
     return v;
 }
 

@@ -14,13 +14,30 @@ namespace {
 // about 800 MB.
 constexpr size_t TOPE_RESERVA = size_t{1} << 30;
 
-void* reservar(size_t n) { return n > TOPE_RESERVA ? nullptr : std::malloc(n); }
-void* rehacer(void* p, size_t n) { return n > TOPE_RESERVA ? nullptr : std::realloc(p, n); }
+// Every byte the decoder gets is zeroed: a hostile file can make it read
+// parts of its state that the file never set (tables, buffers), and those
+// then hold zeros, the same on every run, never what the memory held before.
+// A large block comes zeroed from the system and costs nothing until it is
+// written, which matters: a file can claim a gigabyte of data it never
+// holds. So a block grows into a fresh zeroed one, not by clearing the tail
+// of a reallocated one, which would touch all of it.
+void* reservar(size_t n) { return n > TOPE_RESERVA ? nullptr : std::calloc(n, 1); }
+void* rehacer(void* p, size_t antes, size_t n) {
+    if (n > TOPE_RESERVA) return nullptr;
+    if (n <= antes) return std::realloc(p, n);
+    void* q = std::calloc(n, 1);
+    if (!q) return nullptr;  // p stays, as after a failed realloc
+    if (p) std::memcpy(q, p, antes);
+    std::free(p);
+    return q;
+}
 
 }  // namespace
 
 #define STBI_MALLOC(n) reservar(n)
-#define STBI_REALLOC(p, n) rehacer(p, n)
+// The decoder grows its buffers only through the sized form, so each growth
+// knows which bytes are new.
+#define STBI_REALLOC_SIZED(p, antes, n) rehacer(p, antes, n)
 #define STBI_FREE(p) std::free(p)
 #define STBI_NO_STDIO
 // Only the formats a logo comes in: each decoder less is less code that a
