@@ -2,12 +2,12 @@
 // input; after each drag the window's real geometry and the saved settings
 // file must agree.
 #include "support/carpeta.h"
+#include "support/guardados.h"
 #include "support/proceso.h"
 #include "support/servidor_x.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <cstring>
@@ -68,32 +68,6 @@ public:
 private:
     std::string inicial_;
     std::unique_ptr<prueba::Proceso> proceso_;
-};
-
-// Counts the times the settings file is written in its folder: a rewrite
-// in place ends with a close after writing, a replacement with a rename.
-class Escrituras {
-public:
-    explicit Escrituras(const std::filesystem::path& carpeta) : fd_(inotify_init1(IN_NONBLOCK)) {
-        inotify_add_watch(fd_, carpeta.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO);
-    }
-    ~Escrituras() { ::close(fd_); }
-    int contar() {
-        alignas(inotify_event) char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd_, buf, sizeof buf)) > 0) {
-            for (char* p = buf; p < buf + n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(p);
-                if (e->len && std::strcmp(e->name, "morvane_config.json") == 0) ++cuenta_;
-                p += sizeof(inotify_event) + e->len;
-            }
-        }
-        return cuenta_;
-    }
-
-private:
-    int fd_;
-    int cuenta_ = 0;
 };
 
 class ArrastreE2e : public ::testing::Test {
@@ -182,7 +156,7 @@ TEST_F(ArrastreE2e, a_click_without_motion_saves_the_unchanged_geometry) {
 
 TEST_F(ArrastreE2e, a_double_click_saves_once_and_closes_the_window_without_a_second_drag) {
     Programa p(true);
-    Escrituras escrituras(p.carpeta.ruta());
+    prueba::Guardados escrituras(p.carpeta.ruta());
     prueba::mover_puntero(875, 80);
     prueba::clic(1, 2);
     ASSERT_TRUE(prueba::esperar_hasta([] { return prueba::ventanas_llamadas("v1", false).empty(); }));

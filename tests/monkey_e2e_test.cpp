@@ -11,13 +11,13 @@
 #include "settings/documento.h"
 #include "settings/formato_json.h"
 #include "support/carpeta.h"
+#include "support/guardados.h"
 #include "support/menu_medido.h"
 #include "support/proceso.h"
 #include "support/servidor_x.h"
 #include "texts/textos.h"
 
 #include <signal.h>
-#include <sys/inotify.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -181,34 +181,6 @@ std::set<std::string> archivos(const std::filesystem::path& carpeta) {
     for (const auto& e : std::filesystem::directory_iterator(carpeta)) r.insert(e.path().filename().string());
     return r;
 }
-
-// Counts the saves of the settings file in its folder: the program writes
-// a new file and renames it onto the old one.
-class Guardados {
-public:
-    explicit Guardados(const std::filesystem::path& carpeta) : fd_(::inotify_init1(IN_NONBLOCK)) {
-        ::inotify_add_watch(fd_, carpeta.c_str(), IN_MOVED_TO | IN_CLOSE_WRITE);
-    }
-    ~Guardados() { ::close(fd_); }
-    Guardados(const Guardados&) = delete;
-    Guardados& operator=(const Guardados&) = delete;
-    int contar() {
-        alignas(inotify_event) char buf[4096];
-        ssize_t n;
-        while ((n = ::read(fd_, buf, sizeof buf)) > 0) {
-            for (char* p = buf; p < buf + n;) {
-                const auto* e = reinterpret_cast<const inotify_event*>(p);
-                if (e->len && std::strcmp(e->name, "morvane_config.json") == 0) ++cuenta_;
-                p += sizeof(inotify_event) + e->len;
-            }
-        }
-        return cuenta_;
-    }
-
-private:
-    int fd_;
-    int cuenta_ = 0;
-};
 
 // Logos the dialog is given: pictures of each format, and one file that is
 // no picture at all.
@@ -667,7 +639,7 @@ public:
 
     prueba::Disposicion disposicion_;
     prueba::Carpeta carpeta_;
-    Guardados escrituras_{carpeta_.ruta()};
+    prueba::Guardados escrituras_{carpeta_.ruta()};
     std::unique_ptr<prueba::Proceso> proceso_;
     std::map<std::string, std::string> ids_;
     std::mt19937_64 azar_;
