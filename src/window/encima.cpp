@@ -12,8 +12,9 @@ namespace morvane {
 
 namespace {
 
-// How many are open now; nested when a menu's command opens a dialog
-// before the menu is gone. The event loop's thread alone touches it.
+// How many are open now: a count, so that one opened while another is
+// still open does not end the other's suspension when it closes. The
+// event loop's thread alone touches it.
 int abiertas = 0;
 
 void fijar(tk::Interprete& root, const std::string& win, bool encima) {
