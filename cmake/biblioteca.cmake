@@ -1,6 +1,6 @@
 # morvane_tabla_biblioteca(RAIZ SALIDA): the rule that compiles the Tcl and
 # Tk script library under RAIZ (its tcl8.6 and tk8.6 folders) into the C++
-# source SALIDA, for tk/biblioteca_win.cpp to serve from memory. What
+# source SALIDA, for tk/biblioteca_memoria.cpp to serve from memory. What
 # Tcl_Init and Tk_Init read, menus and ttk go in; encodings, time zones,
 # message catalogues, images and demos stay out.
 function(morvane_tabla_biblioteca raiz salida)
