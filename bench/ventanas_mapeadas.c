@@ -2,14 +2,17 @@
  * milliseconds from the start until N windows of W x H pixels are viewable
  * on the X display (after those of an earlier run are gone); then kills
  * the group. Prints "timeout" and exits 1 when
- * that does not happen within LIMITE_MS.
- *   ventanas_mapeadas W H N LIMITE_MS command [args...]
+ * that does not happen within LIMITE_MS. With -m first, also prints the
+ * command's peak resident memory up to then (VmHWM, KiB), half a second
+ * after the windows showed, so that what mapping them costs is counted.
+ *   ventanas_mapeadas [-m] W H N LIMITE_MS command [args...]
  */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -35,7 +38,22 @@ static double ms_desde(const struct timespec *t0) {
     return (t.tv_sec - t0->tv_sec) * 1e3 + (t.tv_nsec - t0->tv_nsec) / 1e6;
 }
 
+/* Peak resident memory of a process in KiB, or -1. */
+static long pico_kib(pid_t pid) {
+    char ruta[64], linea[256];
+    long kib = -1;
+    snprintf(ruta, sizeof ruta, "/proc/%d/status", (int)pid);
+    FILE *f = fopen(ruta, "r");
+    if (!f) return -1;
+    while (fgets(linea, sizeof linea, f))
+        if (sscanf(linea, "VmHWM: %ld", &kib) == 1) break;
+    fclose(f);
+    return kib;
+}
+
 int main(int argc, char **argv) {
+    const int memoria = argc > 1 && strcmp(argv[1], "-m") == 0;
+    if (memoria) { argc--; argv++; }
     if (argc < 6) {
         fprintf(stderr, "usage: %s W H N LIMITE_MS command [args...]\n", argv[0]);
         return 2;
@@ -60,7 +78,13 @@ int main(int argc, char **argv) {
     int r = 1;
     while (ms_desde(&t0) < limite) {
         if (contar(d, DefaultRootWindow(d), ancho, alto) >= n) {
-            printf("%.0f\n", ms_desde(&t0));
+            const double ms = ms_desde(&t0);
+            if (memoria) {
+                nanosleep(&(struct timespec){.tv_nsec = 500000000}, NULL);
+                printf("%.0f %ld\n", ms, pico_kib(hijo));
+            } else {
+                printf("%.0f\n", ms);
+            }
             r = 0;
             break;
         }

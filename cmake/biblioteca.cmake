@@ -16,9 +16,9 @@ endfunction()
 
 # morvane_tabla_biblioteca(RAIZ CABECERAS SALIDA): the rule that compiles
 # the Tcl and Tk script library under RAIZ into the C++ source SALIDA, for
-# tk/biblioteca_win.cpp to serve from memory. Its folders are named after
-# the versions in the toolkit's headers (under CABECERAS), as
-# biblioteca_win.cpp names them: "tcl8.6" and "tk8.6", say. What Tcl_Init
+# tk/biblioteca_memoria.cpp to serve from memory. Its folders are named
+# after the versions in the toolkit's headers (under CABECERAS), as
+# biblioteca_memoria.cpp names them: "tcl8.6" and "tk8.6", say. What Tcl_Init
 # and Tk_Init read, menus and ttk go in; encodings, time zones, message
 # catalogues, images and demos stay out.
 function(morvane_tabla_biblioteca raiz cabeceras salida)

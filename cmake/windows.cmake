@@ -1,8 +1,7 @@
 # The Windows build's dependencies. Tcl and Tk are the static toolkit that
-# scripts/windows-toolkit builds; the header-only libraries are Debian's own
+# `scripts/toolkit windows` builds; the header-only libraries are Debian's own
 # headers, lent to the cross compiler through a folder that holds only them
 # (the build machine's /usr/include must never reach it).
-set(MORVANE_TOOLKIT "" CACHE PATH "Static Tcl/Tk for Windows (scripts/windows-toolkit)")
 if(NOT EXISTS "${MORVANE_TOOLKIT}/lib/libtk86.a")
   message(FATAL_ERROR "MORVANE_TOOLKIT does not hold a static Tcl/Tk: run scripts/build-windows")
 endif()
@@ -34,5 +33,7 @@ add_link_options(-static)
 # The executable's resources (Tk's, the icon, the manifest, the version).
 enable_language(RC)
 
-# The release program carries no symbols: a smaller download.
-add_link_options($<$<CONFIG:Release>:-s>)
+# The release program carries no symbols: a smaller download. The linker
+# writes no time of its own into the PE header, so a rebuild gives the same
+# bytes.
+add_link_options($<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)

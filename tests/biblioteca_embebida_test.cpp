@@ -1,7 +1,8 @@
-// The Windows program's start-up scripts served from memory. The mechanism
-// has no Windows call in it, so it runs here on this machine's own Tcl and Tk
-// scripts, compiled into this binary the way the Windows build compiles the
-// toolkit's: Tcl_Init and Tk_Init must succeed with no script read from disk.
+// Start-up scripts served from memory, as the programs built on a static
+// toolkit (Windows, portable Linux) serve theirs. Here it runs on this
+// machine's own Tcl and Tk scripts, compiled into this binary the way those
+// builds compile the toolkit's: Tcl_Init and Tk_Init must succeed with no
+// script read from disk.
 // gtest first: the X11 headers under tk.h define None.
 #include <gtest/gtest.h>
 

@@ -5,10 +5,11 @@
 
 namespace tk {
 
-// Called on a new interpreter before Tcl_Init. On Windows the program is one
-// file and the scripts are compiled into it: this makes both libraries load
-// them from memory. Elsewhere the installed scripts are used and this does
-// nothing.
+// Called on a new interpreter before Tcl_Init. A program built on a static
+// toolkit (Windows, and the portable Linux build) is one file with the
+// scripts compiled into it: this makes both libraries load them from memory.
+// Built on the system's Tcl and Tk, the installed scripts are used and this
+// does nothing.
 void preparar_biblioteca(Tcl_Interp* ip);
 
 }  // namespace tk

@@ -1,5 +1,5 @@
-// The script files compiled into the Windows program; the table itself is
-// generated at build time from the toolkit's library folders.
+// The script files compiled into a program built on a static toolkit; the
+// table itself is generated at build time from the toolkit's library folders.
 #pragma once
 
 #include <span>

@@ -120,7 +120,11 @@ Dibujados& dibujados(Tcl_Interp* ip) {
 
 // "@source mask fg bg" as a Tcl list, so any path survives Tk's parsing.
 std::string descriptor_de(const std::filesystem::path& fuente, const std::filesystem::path& mascara) {
-    return tk::lista({"@" + fuente.string(), mascara.string(), "black", "white"}).str();
+    // Appended rather than `"@" + string`, which GCC 12 at -O3 warns about
+    // without cause (-Wrestrict).
+    std::string arroba = "@";
+    arroba += fuente.string();
+    return tk::lista({arroba, mascara.string(), "black", "white"}).str();
 }
 
 // Tk reads the files once here; the reference taken is never given back.

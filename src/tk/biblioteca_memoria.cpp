@@ -1,8 +1,9 @@
-// Windows: Tcl's and Tk's start-up scripts live in the executable. Tcl_Init
-// and Tk_Init call tclInit and tkInit when those commands exist; ours point
-// tcl_library and tk_library at a folder that exists only in memory, and
-// `source` reads any file under it from the compiled-in table, handing every
-// other path to Tcl's own command. Tcl's auto-loader cannot open the
+// A program built on a static toolkit (the Windows program and the portable
+// Linux one) is handed out alone: Tcl's and Tk's start-up scripts live in
+// the executable. Tcl_Init and Tk_Init call tclInit and tkInit when those
+// commands exist; ours point tcl_library and tk_library at a folder that
+// exists only in memory, and `source` reads any file under it from the
+// compiled-in table, handing every other path to Tcl's own command. Tcl's auto-loader cannot open the
 // in-memory tclIndex files, so they are read here, once, at start.
 #include "tk/biblioteca.h"
 
@@ -21,7 +22,7 @@ namespace tk {
 namespace {
 
 // A folder of no disk: rooted but without a drive, under a name that no
-// installation uses.
+// installation uses, on Windows as on Linux.
 constexpr std::string_view RAIZ = "/morvane-biblioteca/";
 constexpr const char* SOURCE_DEL_DISCO = "::tcl::morvane_source_del_disco";
 // Named as the toolkit names its own library folders ("tcl8.6", "tk8.6"): the

@@ -1,4 +1,5 @@
-// Linux: Tcl and Tk find their installed scripts on their own.
+// Built on the system's shared Tcl and Tk: they find their installed scripts
+// on their own.
 #include "tk/biblioteca.h"
 
 namespace tk {
