@@ -674,7 +674,8 @@ TEST(monkey_e2e_test, random_pointer_input_keeps_the_program_whole) {
     const auto inicio = Reloj::now();
     const auto fin = inicio + std::chrono::seconds(segundos);
     // Memory and X resources settle once every kind of action has run a few
-    // times: the bounds hold from a quarter of the run on.
+    // times: the bounds hold from a quarter of the run on, and not before the
+    // file dialog has opened once (Tk keeps its X windows for the next time).
     const auto calentado = inicio + std::chrono::seconds(std::max(20L, segundos / 4));
     std::map<std::string, int> cuenta;
     int acciones = 0;
@@ -687,7 +688,9 @@ TEST(monkey_e2e_test, random_pointer_input_keeps_the_program_whole) {
         if (ultimas.size() > 8) ultimas.erase(ultimas.begin());
         ++acciones;
         ++cuenta[accion];
-        if (!mono.calentado_ && Reloj::now() >= calentado) mono.calentado_ = true;
+        const bool dialogo_abierto = cuenta.contains("logo") || cuenta.contains("logo cancelled") ||
+                                     cuenta.contains("logo not a picture");
+        if (!mono.calentado_ && Reloj::now() >= calentado && dialogo_abierto) mono.calentado_ = true;
         mono.comprobar("action " + std::to_string(acciones) + ": " + hecho);
         if (Reloj::now() >= informe) {
             informe += 5min;
