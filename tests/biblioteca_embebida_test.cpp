@@ -49,8 +49,8 @@ prueba::ServidorX* BibliotecaEmbebida::servidor_ = nullptr;
 TEST_F(BibliotecaEmbebida, tcl_and_tk_start_from_memory_and_their_autoloaded_procedures_load) {
     ASSERT_EQ(Tcl_Init(ip), TCL_OK) << Tcl_GetStringResult(ip);
     ASSERT_EQ(Tk_Init(ip), TCL_OK) << Tcl_GetStringResult(ip);
-    EXPECT_EQ(eval("set tcl_library"), "/morvane-biblioteca/tcl8.6");
-    EXPECT_EQ(eval("set tk_library"), "/morvane-biblioteca/tk8.6");
+    EXPECT_EQ(eval("set tcl_library"), "/morvane-biblioteca/tcl" TCL_VERSION);
+    EXPECT_EQ(eval("set tk_library"), "/morvane-biblioteca/tk" TK_VERSION);
     EXPECT_EQ(eval("file exists [file join $tcl_library init.tcl]"), "0") << "the folder is in memory only";
     // Sourced by tk.tcl itself: the menus' procedures and ttk.
     EXPECT_EQ(eval("llength [info procs ::tk_popup]"), "1");
@@ -72,5 +72,5 @@ TEST_F(BibliotecaEmbebida, source_keeps_working_for_files_on_disk) {
     EXPECT_EQ(eval("source -encoding utf-8 $archivo"), "hecho");
     EXPECT_EQ(eval("set ::leido"), archivo);
     EXPECT_EQ(eval("info exists ::despues"), "0");
-    EXPECT_NE(Tcl_Eval(ip, "source /morvane-biblioteca/tk8.6/no-existe.tcl"), TCL_OK);
+    EXPECT_NE(Tcl_Eval(ip, "source /morvane-biblioteca/tk" TK_VERSION "/no-existe.tcl"), TCL_OK);
 }

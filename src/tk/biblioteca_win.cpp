@@ -9,6 +9,8 @@
 #include "tk/biblioteca_datos.h"
 #include "tk/obj.h"
 
+#include <tk.h>
+
 #include <array>
 #include <cctype>
 #include <string>
@@ -22,6 +24,10 @@ namespace {
 // installation uses.
 constexpr std::string_view RAIZ = "/morvane-biblioteca/";
 constexpr const char* SOURCE_DEL_DISCO = "::tcl::morvane_source_del_disco";
+// Named as the toolkit names its own library folders ("tcl8.6", "tk8.6"): the
+// scripts of Tk's packages ask for the version of the Tcl they run in.
+constexpr std::string_view CARPETA_TCL = "tcl" TCL_VERSION;
+constexpr std::string_view CARPETA_TK = "tk" TK_VERSION;
 
 const biblioteca::ArchivoEmbebido* buscar(std::string_view ruta) {
     // `file normalize` puts the current drive in front.
@@ -77,12 +83,13 @@ int cargar(Tcl_Interp* ip, const char* variable, std::string_view carpeta, std::
 }
 
 extern "C" int tcl_init(ClientData, Tcl_Interp* ip, int, Tcl_Obj* const[]) {
-    return cargar(ip, "tcl_library", "tcl8.6", "init.tcl");
+    return cargar(ip, "tcl_library", CARPETA_TCL, "init.tcl");
 }
 
 extern "C" int tk_init(ClientData, Tcl_Interp* ip, int, Tcl_Obj* const[]) {
-    if (evaluar_global(ip, {"lappend", "auto_path", std::string(RAIZ) + "tk8.6"}) != TCL_OK) return TCL_ERROR;
-    return cargar(ip, "tk_library", "tk8.6", "tk.tcl");
+    if (evaluar_global(ip, {"lappend", "auto_path", std::string(RAIZ) + std::string(CARPETA_TK)}) != TCL_OK)
+        return TCL_ERROR;
+    return cargar(ip, "tk_library", CARPETA_TK, "tk.tcl");
 }
 
 }  // namespace
