@@ -1,9 +1,11 @@
 // The settings file on Windows, cross-built by ajustes_win.cmake and run
 // under Wine when it is there: save and load in a folder whose name is not
-// ASCII, the kept-aside copy of a discarded file, and the files that the
-// load must not read or the save must not replace. Exit status 0 when all
-// hold; each failure is named on the standard error.
+// ASCII, the kept-aside copy of a discarded file, the files that the load
+// must not read or the save must not replace, and the leftover of a save
+// killed midway. Exit status 0 when all hold; each failure is named on the
+// standard error.
 #include "settings/config.h"
+#include "settings/escritura_atomica.h"
 #include "settings/formato_json.h"
 #include "settings/rutas.h"
 
@@ -11,8 +13,11 @@
 
 #include <cstdio>
 #include <fstream>
+#include <chrono>
 #include <iterator>
+#include <set>
 #include <string>
+#include <thread>
 
 using namespace morvane;
 namespace fs = std::filesystem;
@@ -39,14 +44,68 @@ long archivos_en(const fs::path& carpeta) {
     return static_cast<long>(std::distance(fs::directory_iterator(carpeta), fs::directory_iterator()));
 }
 
+std::set<std::wstring> nombres_en(const fs::path& carpeta) {
+    std::set<std::wstring> r;
+    for (const auto& e : fs::directory_iterator(carpeta)) r.insert(e.path().filename().native());
+    return r;
+}
+
+// "Música ロゴ": the folder's name is handed to Windows as UTF-16.
+fs::path carpeta_de_prueba() { return BASE_DIR / fs::path(u8"M\u00fasica \u30ed\u30b4"); }
+fs::path ruta_matada() { return carpeta_de_prueba() / "matado" / "morvane_config.json"; }
+
+// A save killed midway, as a crash or the task manager ends one: this
+// program again, saving a document too large to finish before it is ended
+// once its temporary file is there. Its leftover goes with the next
+// process's first save into the folder; the user's files beside it stay.
+void guardado_matado() {
+    const fs::path ruta = ruta_matada();
+    fs::create_directories(ruta.parent_path());
+    escribir(ruta, "old");
+    std::wstring linea = L"\"" + (BASE_DIR / "ajustes_win.exe").native() + L"\" guardar";
+    STARTUPINFOW si{};
+    si.cb = sizeof si;
+    PROCESS_INFORMATION pi{};
+    if (!::CreateProcessW(nullptr, linea.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+        comprobar(false, "killed save: the saving process starts");
+        return;
+    }
+    const auto limite = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (archivos_en(ruta.parent_path()) < 2 && std::chrono::steady_clock::now() < limite)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::TerminateProcess(pi.hProcess, 9);
+    ::WaitForSingleObject(pi.hProcess, 30000);
+    ::CloseHandle(pi.hThread);
+    ::CloseHandle(pi.hProcess);
+    comprobar(leer(ruta) == "old", "killed save: the old file is whole");
+
+    std::set<std::wstring> antes = nombres_en(ruta.parent_path());
+    antes.erase(L"morvane_config.json");
+    const std::wstring resto = antes.size() == 1 ? *antes.begin() : L"";
+    const std::wstring prefijo = L"morvane_config.json.tmp-";
+    comprobar(resto.size() == prefijo.size() + 6 && resto.starts_with(prefijo),
+              "killed save: its leftover is named as on POSIX systems, the file's name, .tmp- and six letters");
+
+    const std::set<std::wstring> del_usuario = {L"morvane_config.json.backup", L"morvane_config.json.tmp-copia",
+                                                L"morvane_config.json.tmp-abc", L"morvane_config.json.tmp-abcdefg"};
+    for (const auto& n : del_usuario) escribir(ruta.parent_path() / n, "mine");
+    comprobar(escribir_atomico(ruta, "{}"), "killed save: the next save succeeds");
+    std::set<std::wstring> esperado = del_usuario;
+    esperado.insert(L"morvane_config.json");
+    comprobar(nombres_en(ruta.parent_path()) == esperado, "killed save: the next save removes its leftover alone");
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 2 && std::string(argv[1]) == "guardar") {
+        escribir_atomico(ruta_matada(), std::string(size_t(1) << 28, ' '));
+        return 0;
+    }
     const std::string defecto = a_texto_json(documento_por_defecto());
     comprobar(fs::exists(BASE_DIR / "ajustes_win.exe"), "BASE_DIR is the executable's folder");
 
-    // "Música ロゴ": the folder's name is handed to Windows as UTF-16.
-    const fs::path carpeta = BASE_DIR / fs::path(u8"M\u00fasica \u30ed\u30b4");
+    const fs::path carpeta = carpeta_de_prueba();
     fs::remove_all(carpeta);
     fs::create_directory(carpeta);
     const fs::path ruta = carpeta / "morvane_config.json";
@@ -91,6 +150,8 @@ int main() {
     comprobar(a_texto_json(d) == defecto, "folder in the way: defaults");
     guardar_config(d, ruta);
     comprobar(fs::is_directory(ruta) && archivos_en(carpeta) == 1, "folder in the way: save refused, nothing moved");
+
+    guardado_matado();
 
     fs::remove_all(carpeta);
     return fallos == 0 ? 0 : 1;

@@ -9,6 +9,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <filesystem>
@@ -201,6 +202,28 @@ TEST_P(MenuE2E, insert_logo_opens_the_file_dialog) {
     EXPECT_TRUE(prueba::esperar_hasta([] { return !visible("Elige una imagen para el logo"); }));
     EXPECT_TRUE(programa_->vivo());
     EXPECT_FALSE(std::filesystem::exists(archivo())) << "a cancelled dialog saves nothing";
+}
+
+// The keep-on-top timer runs twice while the menu is open over its own
+// large cover: the menu stays on top and keeps the pointer.
+TEST_P(MenuE2E, a_menu_open_for_5_s_over_its_cover_stays_in_sight_and_works) {
+    iniciar(R"({"v1": {"w": 600, "h": 400, "x": 300, "y": 200, "logo": null, "resize": false}, )"
+            R"("v2": {"w": 150, "h": 40, "x": 1000, "y": 60, "logo": null, "resize": false}, "idioma": "es", )"
+            R"("color": "black"})");
+    const Geometria m = abrir_menu(400, 300);
+    prueba::dormir(500ms);
+    const auto pronto = prueba::pixeles(m.x, m.y, m.w, m.h);
+    ASSERT_FALSE(pronto.empty());
+    // Tk's menu is light grey with dark text: mostly not the cover's black.
+    EXPECT_LT(std::count_if(pronto.begin(), pronto.end(), negro), static_cast<long>(pronto.size() / 4));
+    prueba::dormir(4500ms);
+    EXPECT_EQ(prueba::pixeles(m.x, m.y, m.w, m.h), pronto) << "the menu 5 s after opening";
+    EXPECT_EQ(menu_abierto(), m);
+
+    pulsar_en(m.x + 30, m.y + disposicion_.medio[REDIMENSIONAR]);
+    esperar_menu_cerrado();
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return std::filesystem::exists(archivo()); }));
+    EXPECT_EQ(guardado()["v1"]["resize"], true);
 }
 
 INSTANTIATE_TEST_SUITE_P(, MenuE2E, ::testing::Values(false, true),

@@ -1,9 +1,10 @@
 #include "app/aplicacion.h"
 
-#include "app/registro.h"
 #include "imagen/comprobacion.h"
 #include "settings/config.h"
 #include "settings/formato_json.h"
+#include "window/encima.h"
+#include "window/registro.h"
 #include "window/ventana_tapadora.h"
 
 #include <algorithm>
@@ -26,14 +27,10 @@ void avisar_falta_de_imagen(tk::Interprete& tk) {
 // A member that is not a string (a hand-edited file) is kept as its JSON text.
 std::string como_texto(const Documento& v) { return v.is_string() ? v.get<std::string>() : a_texto_json(v); }
 
+// Never while a menu, dialog or message box of the program is open: a cover
+// lifted to the top would hide it from the user.
 void mantener_encima(tk::Interprete& tk) {
-    for (VentanaTapadora* v : VENTANAS_ACTIVAS) {
-        try {
-            tk({"wm", "attributes", v->win, "-topmost", 1});
-        } catch (const tk::ErrorTcl&) {
-            // One window failing must not stop the timer for the other.
-        }
-    }
+    if (!emergente_abierta()) poner_encima(tk, true);
     tk.despues(INTERVALO_ENCIMA_MS, [&tk] { mantener_encima(tk); });
 }
 

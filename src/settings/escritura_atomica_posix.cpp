@@ -44,7 +44,7 @@ bool reemplazar_archivo(const std::filesystem::path& ruta, std::string_view cont
     if (existia && (!S_ISREG(previo.st_mode) || ::access(ruta.c_str(), W_OK) != 0)) return false;
 
     borrar_restos(ruta);
-    std::string temporal = plantilla_temporal(ruta);
+    std::string temporal = plantilla_temporal(ruta).native();
     const int fd = ::mkstemp(temporal.data());
     if (fd < 0) return false;
     bool bien = escribir_todo(fd, contenido);

@@ -1,6 +1,9 @@
 #include "settings/escritura_atomica.h"
 #include "settings/manija_win.h"
+#include "settings/restos.h"
 
+#include <iterator>
+#include <random>
 #include <string>
 
 namespace morvane {
@@ -37,12 +40,17 @@ bool escribir_todo(HANDLE h, std::string_view datos) {
     return true;
 }
 
-// A new file beside the settings file, named after it and this process; a
-// name already taken (a crashed run's leftover) is skipped.
+// A new file beside the settings file, named as on POSIX systems so that
+// the same rule removes a killed save's leftover: the template's letters
+// filled at random, as mkstemp does, and a name already taken skipped.
 std::wstring crear_temporal(const std::filesystem::path& ruta, HANDLE& h) {
+    static constexpr wchar_t ALFABETO[] = L"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    static std::mt19937 azar(std::random_device{}() ^ ::GetCurrentProcessId());
+    std::uniform_int_distribution<size_t> letra(0, std::size(ALFABETO) - 2);
+    const std::wstring plantilla = plantilla_temporal(ruta).native();
     for (unsigned intento = 0; intento < 100; ++intento) {
-        std::wstring nombre = ruta.native() + L"." + std::to_wstring(::GetCurrentProcessId()) + L"." +
-                              std::to_wstring(intento) + L".tmp";
+        std::wstring nombre = plantilla;
+        for (size_t i = nombre.size() - LETRAS_TEMPORAL; i < nombre.size(); ++i) nombre[i] = ALFABETO[letra(azar)];
         h = ::CreateFileW(nombre.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (h != INVALID_HANDLE_VALUE) return nombre;
         if (::GetLastError() != ERROR_FILE_EXISTS) break;
@@ -58,6 +66,7 @@ bool reemplazar_archivo(const std::filesystem::path& ruta, std::string_view cont
     const Destino destino = examinar(ruta);
     if (destino == Destino::rechazado) return false;
 
+    borrar_restos(ruta);
     HANDLE h = INVALID_HANDLE_VALUE;
     const std::wstring temporal = crear_temporal(ruta, h);
     Manija archivo(h);

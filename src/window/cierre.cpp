@@ -1,5 +1,5 @@
 // Closing one window, and quitting: the two ways cover windows go away.
-#include "app/registro.h"
+#include "window/registro.h"
 #include "window/ventana_tapadora.h"
 
 #include <algorithm>

@@ -3,6 +3,7 @@
 #include "settings/config.h"
 #include "window/color.h"
 #include "window/encaje.h"
+#include "window/encima.h"
 #include "window/ruta_nativa.h"
 #include "window/ventana_tapadora.h"
 
@@ -45,7 +46,11 @@ void VentanaTapadora::_dibujar_cartel() {
 void VentanaTapadora::insertar_logo() {
     const tk::Obj imagenes = tk::lista({t("filetype_images"), tk::lista({"*.bmp", "*.jpg", "*.jpeg", "*.png"})});
     const tk::Obj tipos = tk::lista({imagenes, tk::lista({t("filetype_all"), "*.*"})});
-    const std::string ruta = root.texto({"tk_getOpenFile", "-title", t("dialog_title"), "-filetypes", tipos});
+    std::string ruta;
+    {
+        const EmergenteAbierta abierta(*this);
+        ruta = root.texto({"tk_getOpenFile", "-title", t("dialog_title"), "-filetypes", tipos});
+    }
     if (ruta.empty()) return;
     _cargar_logo(ruta, true);
 }
@@ -55,6 +60,7 @@ void VentanaTapadora::_cargar_logo(const std::string& ruta, bool guardar) {
     try {
         decodificada = imagen::decodificar(ruta_nativa(ruta));
     } catch (const std::exception& e) {
+        const EmergenteAbierta abierta(*this);
         root({"tk_messageBox", "-icon", "error", "-type", "ok", "-title", t("error_image_title"), "-message",
               e.what()});
         return;

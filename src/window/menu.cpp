@@ -1,7 +1,8 @@
 // The popup menu and the two choices that both windows share.
-#include "app/registro.h"
 #include "settings/config.h"
 #include "window/color.h"
+#include "window/encima.h"
+#include "window/registro.h"
 #include "window/ventana_tapadora.h"
 
 namespace morvane {
@@ -100,6 +101,9 @@ void VentanaTapadora::mostrar_menu(const tk::Evento& event) {
     // here would let a click outside the menu reach the window below while
     // the menu stays open. Elsewhere tk_popup returns once the menu is closed.
     const bool x11 = root.texto({"tk", "windowingsystem"}) == "x11";
+    // Elsewhere the command of a chosen entry runs after tk_popup has
+    // returned, so a dialog it opens, or a close or a quit, comes after this.
+    const EmergenteAbierta abierta(*this);
     try {
         root({"tk_popup", mostrado, event.x_root, event.y_root});
     } catch (...) {

@@ -3,13 +3,13 @@
 // only: a test binary that uses it links morvane_window.
 #pragma once
 
-#include "app/registro.h"
 #include "settings/config.h"
 #include "settings/rutas.h"
 #include "support/carpeta.h"
 #include "support/proceso.h"
 #include "tk/interprete.h"
 #include "tk/variable.h"
+#include "window/registro.h"
 #include "window/ventana_tapadora.h"
 
 #include <nlohmann/json.hpp>

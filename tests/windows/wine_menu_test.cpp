@@ -1,6 +1,9 @@
-// The popup menu of morvane.exe under Wine, worked with real clicks: the
-// language for both windows, the native open-file dialog, quitting; and
-// drags after the menu has closed, which a grab left behind would swallow.
+// The popup menu of morvane.exe under Wine, worked with real clicks and
+// always opened on a cover window, as a user opens it: the menu, the native
+// open-file dialog and the error box stay in sight over the cover for as
+// long as they are open, and the covers are topmost again once they close;
+// the language for both windows, closing and quitting; and drags after the
+// menu has closed, which a grab left behind would swallow.
 #include "support/imagen_solida.h"
 #include "support/menu_nativo.h"
 #include "support/programa_wine.h"
@@ -25,16 +28,21 @@ namespace {
 
 const auto* const sesion = ::testing::AddGlobalTestEnvironment(new SesionWine);
 
-constexpr int INSERTAR_LOGO = 2, IDIOMA = 6, SALIR = 9;
+constexpr int REDIMENSIONAR = 0, INSERTAR_LOGO = 2, IDIOMA = 6, CERRAR = 8, SALIR = 9;
 constexpr int INGLES = 1;
+constexpr uint32_t NEGRO = 0x000000;
 
-// Both windows 200 x 60, white, in Spanish; v1 at (300, 200), v2 at (700, 240).
-std::string ajustes_de_prueba() { return ajustes({300, 200, 200, 60}, {700, 240, 200, 60}, "es", "white"); }
+// Black windows in Spanish: v1 large, over the middle of the 1920 x 1080
+// screen where Windows centres a message box and under the corner where
+// Wine opens the file dialog; v2 small, lower right.
+const Rect V1 = rect(300, 150, 900, 650), V2 = rect(1400, 900, 200, 60);
+std::string ajustes_de_prueba() {
+    return ajustes({V1.izquierda, V1.arriba, V1.ancho(), V1.alto()}, {V2.izquierda, V2.arriba, V2.ancho(), V2.alto()},
+                   "es", "black");
+}
 
-// Menus are opened near a window's lower right corner, so that they hang
-// beside it: the keep-on-top timer lifts the window over an open menu
-// under Wine, and would hide the menu's entries.
-constexpr int MENU_V1_X = 490, MENU_V1_Y = 255, MENU_V2_X = 890, MENU_V2_Y = 295;
+// Where the menus are opened: inside each window, so that they hang over it.
+constexpr int MENU_V1_X = 500, MENU_V1_Y = 300, MENU_V2_X = 1450, MENU_V2_Y = 910;
 
 std::vector<uint32_t> imagen(const Rect& r) { return prueba::pixeles(r.izquierda, r.arriba, r.ancho(), r.alto()); }
 
@@ -66,7 +74,71 @@ void pulsar_en(int x, int y) {
     prueba::clic(1);
 }
 
+void tecla(const std::string& nombre) { prueba::estado_de({"xdotool", "key", nombre}); }
+
 bool menus_cerrados() { return prueba::esperar_hasta([] { return menus_abiertos().empty(); }, 5s); }
+
+bool ambas_topmost() {
+    const auto v1 = ventana_de_morvane("v1"), v2 = ventana_de_morvane("v2");
+    return v1 && v2 && v1->topmost && v2->topmost;
+}
+bool ninguna_topmost() {
+    const auto v1 = ventana_de_morvane("v1"), v2 = ventana_de_morvane("v2");
+    return v1 && v2 && !v1->topmost && !v2->topmost;
+}
+// Asked of Windows until `limite`: pixels show nothing of the stacking order.
+bool topmost_de_nuevo(std::chrono::milliseconds limite) { return prueba::esperar_hasta(ambas_topmost, limite); }
+
+// The visible window of the program of class `clase` ("#32770": a dialog
+// or a message box), if there is one.
+std::optional<VentanaWindows> ventana_de_clase(const std::string& clase) {
+    for (auto& v : ventanas_de_morvane())
+        if (v.clase == clase) return v;
+    return std::nullopt;
+}
+
+std::optional<VentanaWindows> esperar_ventana_de_clase(const std::string& clase) {
+    std::optional<VentanaWindows> v;
+    prueba::esperar_hasta([&] { return (v = ventana_de_clase(clase)).has_value(); }, 10s);
+    return v;
+}
+
+// A point that lies inside both rectangles: the middle of where they overlap.
+std::pair<int, int> dentro_de_ambos(const Rect& a, const Rect& b) {
+    const int izquierda = std::max(a.izquierda, b.izquierda), derecha = std::min(a.derecha, b.derecha);
+    const int arriba = std::max(a.arriba, b.arriba), abajo = std::min(a.abajo, b.abajo);
+    if (izquierda >= derecha || arriba >= abajo) throw std::runtime_error("the rectangles do not overlap");
+    return {(izquierda + derecha) / 2, (arriba + abajo) / 2};
+}
+
+// What the user sees of a dialog or message box at a point inside both it
+// and cover v1: the point shows it, not the black cover, and Windows finds
+// it there.
+void se_ve_sobre_v1(const VentanaWindows& d, const std::string& momento) {
+    SCOPED_TRACE(momento);
+    const auto [x, y] = dentro_de_ambos(d.rect, V1);
+    EXPECT_NE(prueba::pixel(x, y), NEGRO) << "the cover hides it at (" << x << ", " << y << ")";
+    EXPECT_EQ(ventana_en(x, y).raiz, d.hwnd);
+    EXPECT_TRUE(ninguna_topmost()) << "no cover stays topmost while it is open";
+}
+
+// A child button of a dialog whose text contains `texto`.
+std::optional<Rect> boton(const VentanaWindows& d, const std::string& texto) {
+    for (const auto& h : d.hijos)
+        if (h.clase == "Button" && h.titulo.find(texto) != std::string::npos) return h.rect;
+    return std::nullopt;
+}
+
+// The open-file dialog, opened from the menu of v1 as a user opens it.
+VentanaWindows abrir_dialogo() {
+    const MenuAbierto m = abrir_menu(MENU_V1_X, MENU_V1_Y);
+    pulsar_en(m.rect.izquierda + 30, m.medios[INSERTAR_LOGO]);
+    if (!menus_cerrados()) throw std::runtime_error("the menu stayed open");
+    const auto d = esperar_ventana_de_clase("#32770");
+    if (!d) throw std::runtime_error("no open-file dialog");
+    prueba::dormir(500ms);
+    return *d;
+}
 
 // A move drag in the window's middle by (30, 20); true when Windows then
 // reports the window there.
@@ -82,7 +154,47 @@ nlohmann::json guardado(const ProgramaWine& p) { return nlohmann::json::parse(p.
 
 }  // namespace
 
-TEST(WineMenu, opens_at_the_pointer_the_other_language_relabels_both_windows_and_no_grab_is_left_behind) {
+TEST(WineMenu, opened_on_a_large_cover_it_stays_in_sight_and_the_covers_are_topmost_again_once_it_closes) {
+    const std::string inicial = ajustes_de_prueba();
+    ProgramaWine p(inicial);
+    p.iniciar();
+    ASSERT_TRUE(ambas_topmost());
+
+    const MenuAbierto m = abrir_menu(MENU_V1_X, MENU_V1_Y);
+    const auto [x, y] = dentro_de_ambos(m.rect, V1);
+    // Across two runs of the keep-on-top timer.
+    for (const auto espera : {500ms, 4500ms}) {
+        prueba::dormir(espera);
+        const std::string momento = espera == 500ms ? "0.5 s after opening" : "5 s after opening";
+        SCOPED_TRACE(momento);
+        const auto medios = medios_menu_tapadora(m.rect);
+        if (medios.size() != 10) captura("menu_tapado");
+        EXPECT_EQ(medios, m.medios) << "the menu's entries are drawn over the cover";
+        EXPECT_EQ(ventana_en(x, y).raiz_clase, "#32768");
+        EXPECT_TRUE(ninguna_topmost());
+    }
+
+    // An entry chosen there works, and the covers are topmost again.
+    pulsar_en(m.rect.izquierda + 30, m.medios[REDIMENSIONAR]);
+    ASSERT_TRUE(menus_cerrados());
+    EXPECT_TRUE(topmost_de_nuevo(2s));
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return p.leer_config() != inicial; }, 5s));
+    EXPECT_EQ(guardado(p)["v1"]["resize"], true);
+
+    // Closed by Escape, and by a click elsewhere.
+    abrir_menu(MENU_V1_X, MENU_V1_Y);
+    EXPECT_TRUE(ninguna_topmost());
+    tecla("Escape");
+    ASSERT_TRUE(menus_cerrados());
+    EXPECT_TRUE(topmost_de_nuevo(2s)) << "after Escape";
+    abrir_menu(MENU_V2_X, MENU_V2_Y);
+    pulsar_en(100, 1000);
+    ASSERT_TRUE(menus_cerrados());
+    EXPECT_TRUE(topmost_de_nuevo(2s)) << "after a click elsewhere";
+    EXPECT_TRUE(p.vivo());
+}
+
+TEST(WineMenu, the_other_language_relabels_both_windows_and_no_grab_is_left_behind) {
     const std::string inicial = ajustes_de_prueba();
     ProgramaWine p(inicial);
     p.iniciar();
@@ -115,10 +227,79 @@ TEST(WineMenu, opens_at_the_pointer_the_other_language_relabels_both_windows_and
     const MenuAbierto en = abrir_menu(MENU_V2_X, MENU_V2_Y);
     // Rebuilt in English, whose labels are shorter.
     EXPECT_LT(en.rect.ancho(), m.rect.ancho()) << "the menu of v2 is relabelled in English";
-    pulsar_en(100, 900);
+    pulsar_en(100, 1000);
     ASSERT_TRUE(menus_cerrados());
     EXPECT_TRUE(arrastre_mueve(p, "v2"));
     EXPECT_TRUE(arrastre_mueve(p, "v1"));
+}
+
+TEST(WineMenu, the_open_file_dialog_stays_over_the_cover_it_overlaps_and_escape_or_cancel_gives_topmost_covers_back) {
+    const std::string inicial = ajustes_de_prueba();
+    ProgramaWine p(inicial);
+    p.iniciar();
+
+    VentanaWindows d = abrir_dialogo();
+    se_ve_sobre_v1(d, "at once");
+    prueba::dormir(4500ms);
+    se_ve_sobre_v1(d, "5 s later");
+    // The keyboard follows the pointer.
+    prueba::mover_puntero(d.rect.izquierda + d.rect.ancho() / 2, d.rect.arriba + d.rect.alto() / 2);
+    prueba::dormir(150ms);
+    tecla("Escape");
+    EXPECT_TRUE(prueba::esperar_hasta([] { return !ventana_de_clase("#32770"); }, 5s));
+    // Wine's dialog hands its answer back about 2.5 s after it is gone.
+    EXPECT_TRUE(topmost_de_nuevo(5s)) << "after Escape";
+
+    d = abrir_dialogo();
+    const std::optional<Rect> cancelar = boton(d, "Cancel");
+    ASSERT_TRUE(cancelar) << "the dialog's Cancel button";
+    pulsar_en(cancelar->izquierda + cancelar->ancho() / 2, cancelar->arriba + cancelar->alto() / 2);
+    EXPECT_TRUE(prueba::esperar_hasta([] { return !ventana_de_clase("#32770"); }, 5s));
+    EXPECT_TRUE(topmost_de_nuevo(5s)) << "after Cancel";
+    EXPECT_EQ(p.leer_config(), inicial);
+    EXPECT_TRUE(p.vivo());
+}
+
+TEST(WineMenu, the_error_box_of_a_file_that_is_no_picture_stays_over_the_cover_until_dismissed) {
+    prueba::Carpeta fijos;
+    const std::filesystem::path nota = fijos.ruta() / "nota.txt";
+    prueba::escribir(nota, "no es una imagen\n");
+    const std::string inicial = ajustes_de_prueba();
+    ProgramaWine p(inicial);
+    p.iniciar();
+    const auto antes = imagen(V1);
+
+    const VentanaWindows d = abrir_dialogo();
+    prueba::mover_puntero(d.rect.izquierda + d.rect.ancho() / 2, d.rect.arriba + d.rect.alto() / 2);
+    // A file of another kind, which the "*.*" file type lets a user pick.
+    std::string escrito = "Z:" + nota.string();
+    std::replace(escrito.begin(), escrito.end(), '/', '\\');
+    teclear(escrito);
+    prueba::dormir(200ms);
+    tecla("Return");
+
+    std::optional<VentanaWindows> caja;
+    ASSERT_TRUE(prueba::esperar_hasta(
+        [&] {
+            caja = ventana_de_clase("#32770");
+            return caja && caja->titulo == "Error al cargar la imagen";
+        },
+        10s))
+        << "no error box" << (captura("sin_caja"), "");
+    se_ve_sobre_v1(*caja, "at once");
+    prueba::dormir(5s);
+    captura("caja_de_error");
+    se_ve_sobre_v1(*caja, "5 s later");
+
+    const std::optional<Rect> ok = boton(*caja, "OK");
+    ASSERT_TRUE(ok) << "the box's OK button";
+    pulsar_en(ok->izquierda + ok->ancho() / 2, ok->arriba + ok->alto() / 2);
+    EXPECT_TRUE(prueba::esperar_hasta([] { return !ventana_de_clase("#32770"); }, 5s));
+    EXPECT_TRUE(topmost_de_nuevo(2s));
+    // Nothing changed: the caption is shown, nothing was saved.
+    prueba::mover_puntero(5, 1000);
+    EXPECT_TRUE(prueba::esperar_hasta([&] { return imagen(V1) == antes; }, 5s));
+    EXPECT_EQ(p.leer_config(), inicial);
 }
 
 TEST(WineMenu, insert_logo_opens_the_native_dialog_and_a_typed_path_beyond_ascii_is_shown_and_saved) {
@@ -129,21 +310,9 @@ TEST(WineMenu, insert_logo_opens_the_native_dialog_and_a_typed_path_beyond_ascii
     ProgramaWine p(ajustes_de_prueba());
     p.iniciar();
 
-    const MenuAbierto m = abrir_menu(MENU_V1_X, MENU_V1_Y);
-    pulsar_en(m.rect.izquierda + 30, m.medios[INSERTAR_LOGO]);
-    ASSERT_TRUE(menus_cerrados());
-    std::optional<Rect> dialogo;
-    ASSERT_TRUE(prueba::esperar_hasta(
-        [&] {
-            for (const auto& v : ventanas_de_morvane())
-                if (v.clase == "#32770") dialogo = v.rect;
-            return dialogo.has_value();
-        },
-        10s))
-        << "no open-file dialog";
-    prueba::dormir(500ms);
+    const VentanaWindows d = abrir_dialogo();
     // The keyboard follows the pointer; the file name box has the focus inside the dialog.
-    prueba::mover_puntero(dialogo->izquierda + dialogo->ancho() / 2, dialogo->arriba + dialogo->alto() / 2);
+    prueba::mover_puntero(d.rect.izquierda + d.rect.ancho() / 2, d.rect.arriba + d.rect.alto() / 2);
 
     // The Windows form of the path, as a user types it.
     std::string escrito = "Z:" + logo.string();
@@ -151,7 +320,7 @@ TEST(WineMenu, insert_logo_opens_the_native_dialog_and_a_typed_path_beyond_ascii
     teclear(escrito);
     prueba::dormir(200ms);
     captura("logo_escrito");
-    prueba::estado_de({"xdotool", "key", "Return"});
+    tecla("Return");
 
     const bool guardado_el_logo =
         prueba::esperar_hasta([&] { return p.leer_config().find("logo rojo") != std::string::npos; }, 10s);
@@ -159,8 +328,25 @@ TEST(WineMenu, insert_logo_opens_the_native_dialog_and_a_typed_path_beyond_ascii
     ASSERT_TRUE(guardado_el_logo);
     // As the dialog returned it: Tk gives Windows paths with forward slashes.
     EXPECT_EQ(guardado(p)["v1"]["logo"], "Z:" + logo.generic_string());
-    EXPECT_TRUE(prueba::esperar_hasta([] { return prueba::pixel(400, 230) == 0xFF0000; }, 5s))
+    EXPECT_TRUE(prueba::esperar_hasta(
+        [] { return prueba::pixel(V1.izquierda + V1.ancho() / 2, V1.arriba + V1.alto() / 2) == 0xFF0000; }, 5s))
         << "the logo is shown in v1";
+    EXPECT_TRUE(topmost_de_nuevo(5s));
+}
+
+TEST(WineMenu, closing_a_window_from_its_menu_leaves_the_other_one_topmost_and_running) {
+    ProgramaWine p(ajustes_de_prueba());
+    p.iniciar();
+    const std::string antes = p.listado();
+    const MenuAbierto m = abrir_menu(MENU_V1_X, MENU_V1_Y);
+    pulsar_en(m.rect.izquierda + 30, m.medios[CERRAR]);
+    ASSERT_TRUE(prueba::esperar_hasta([] { return !ventana_de_morvane("v1"); }, 5s));
+    prueba::dormir(2500ms);  // a run of the keep-on-top timer, too
+    const auto v2 = ventana_de_morvane("v2");
+    ASSERT_TRUE(v2);
+    EXPECT_TRUE(v2->topmost);
+    EXPECT_TRUE(p.vivo());
+    EXPECT_EQ(p.listado(), antes);
 }
 
 TEST(WineMenu, quit_ends_the_program_with_status_0_and_writes_nothing) {
