@@ -33,11 +33,11 @@ protected:
         tk::preparar_biblioteca(ip);
     }
     void TearDown() override {
-        if (Tk_MainWindow(ip)) Tcl_Eval(ip, "destroy .");
+        if (Tk_MainWindow(ip)) Tcl_EvalEx(ip, "destroy .", -1, 0);
         Tcl_DeleteInterp(ip);
     }
     std::string eval(const char* script) {
-        EXPECT_EQ(Tcl_Eval(ip, script), TCL_OK) << script << ": " << Tcl_GetStringResult(ip);
+        EXPECT_EQ(Tcl_EvalEx(ip, script, -1, 0), TCL_OK) << script << ": " << Tcl_GetStringResult(ip);
         return Tcl_GetStringResult(ip);
     }
     Tcl_Interp* ip = nullptr;
@@ -72,5 +72,5 @@ TEST_F(BibliotecaEmbebida, source_keeps_working_for_files_on_disk) {
     EXPECT_EQ(eval("source -encoding utf-8 $archivo"), "hecho");
     EXPECT_EQ(eval("set ::leido"), archivo);
     EXPECT_EQ(eval("info exists ::despues"), "0");
-    EXPECT_NE(Tcl_Eval(ip, "source /morvane-biblioteca/tk" TK_VERSION "/no-existe.tcl"), TCL_OK);
+    EXPECT_NE(Tcl_EvalEx(ip, "source /morvane-biblioteca/tk" TK_VERSION "/no-existe.tcl", -1, 0), TCL_OK);
 }

@@ -29,11 +29,11 @@ namespace {
 [[maybe_unused]] auto* const entorno = ::testing::AddGlobalTestEnvironment(new prueba::EntornoX);
 
 std::vector<std::string> elementos(tk::Interprete& tk, const tk::Obj& lista) {
-    int n = 0;
+    tk::Tamano n = 0;
     Tcl_Obj** v = nullptr;
     if (Tcl_ListObjGetElements(tk.tcl(), lista.get(), &n, &v) != TCL_OK) throw tk::ErrorTcl("not a list");
     std::vector<std::string> r;
-    for (int i = 0; i < n; ++i) r.push_back(tk::Obj(v[i]).str());
+    for (tk::Tamano i = 0; i < n; ++i) r.push_back(tk::Obj(v[i]).str());
     return r;
 }
 
@@ -284,8 +284,8 @@ TEST(contenido_test, a_logo_chosen_in_the_open_file_dialog_is_shown_and_saved) {
         const tk::Obj real("::morvane_tk_getOpenFile");
         std::vector<Tcl_Obj*> v{real.get()};
         v.insert(v.end(), a.begin(), a.end());
-        argumentos = tk::Obj(Tcl_NewListObj(static_cast<int>(a.size()), a.data())).str();
-        if (Tcl_EvalObjv(m.tk.tcl(), static_cast<int>(v.size()), v.data(), 0) != TCL_OK) throw tk::ErrorTcl("dialog");
+        argumentos = tk::Obj(Tcl_NewListObj(static_cast<tk::Tamano>(a.size()), a.data())).str();
+        if (Tcl_EvalObjv(m.tk.tcl(), static_cast<tk::Tamano>(v.size()), v.data(), 0) != TCL_OK) throw tk::ErrorTcl("dialog");
     });
     m.tk({"rename", espia, "::tk_getOpenFile"});
     std::thread usuario = responder("Elige una imagen para el logo", rojo.string(), "Return");

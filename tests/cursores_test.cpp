@@ -122,7 +122,7 @@ TEST_F(CursoresTest, each_region_sets_the_cursor_that_x11_can_show) {
             EXPECT_EQ(c, "fleur") << l.region;
         } else {
             // A drawn bitmap: "@source mask black white", named after the Windows cursor.
-            int n = 0;
+            tk::Tamano n = 0;
             const char** e = nullptr;
             ASSERT_EQ(Tcl_SplitList(nullptr, c.c_str(), &n, &e), TCL_OK) << c;
             ASSERT_EQ(n, 4) << c;

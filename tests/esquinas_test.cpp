@@ -30,7 +30,7 @@ class Recuento {
     int winfo_ventana = 0;
 
    private:
-    static int paso(ClientData cd, Tcl_Interp*, int, const char*, Tcl_Command, int objc, Tcl_Obj* const objv[]) {
+    static int paso(void* cd, Tcl_Interp*, int, const char*, Tcl_Command, int objc, Tcl_Obj* const objv[]) {
         auto* r = static_cast<Recuento*>(cd);
         ++r->ordenes;
         if (objc >= 3) {

@@ -29,7 +29,7 @@ struct Nota {
 };
 
 // In the child: once the box is up, writes its title and body to a file.
-void anotar_caja(ClientData cd) {
+void anotar_caja(void* cd) {
     auto* nota = static_cast<Nota*>(cd);
     const tk::Obj winfo("winfo"), exists("exists"), caja(".__tk__messagebox"), msg(".__tk__messagebox.msg");
     std::array existe{winfo.get(), exists.get(), msg.get()};

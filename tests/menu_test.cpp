@@ -112,17 +112,17 @@ std::string cartel(ProgramaEnProceso& p, const VentanaTapadora& v, const char* o
 int contar_widgets(ProgramaEnProceso& p, const std::string& w = ".") {
     int n = 1;
     tk::Obj hijos = p.tk({"winfo", "children", w});
-    int len = 0;
+    tk::Tamano len = 0;
     Tcl_Obj** elems = nullptr;
     Tcl_ListObjGetElements(nullptr, hijos.get(), &len, &elems);
-    for (int i = 0; i < len; ++i) n += contar_widgets(p, tk::Obj(elems[i]).str());
+    for (tk::Tamano i = 0; i < len; ++i) n += contar_widgets(p, tk::Obj(elems[i]).str());
     return n;
 }
 
 int longitud(ProgramaEnProceso& p, std::initializer_list<tk::Obj> orden) {
-    int len = 0;
+    tk::Tamano len = 0;
     Tcl_ListObjLength(nullptr, p.tk(orden).get(), &len);
-    return len;
+    return static_cast<int>(len);
 }
 
 long rss_kib() {

@@ -17,7 +17,7 @@ struct Arranque {
 Arranque arranque_normal();
 
 // Returns the exit status: 0 after the event loop, 1 when the image
-// facility is missing. Throws when start-up fails (no display).
+// facility is missing. Throws tk::SinToolkit when the toolkit cannot start.
 int ejecutar(const Arranque& arranque);
 
 }  // namespace morvane

@@ -47,7 +47,7 @@ int evaluar_global(Tcl_Interp* ip, std::initializer_list<Obj> objv) {
 }
 
 // source ?-encoding name? fileName, at the caller's level as Tcl's own.
-extern "C" int source_embebido(ClientData, Tcl_Interp* ip, int objc, Tcl_Obj* const objv[]) {
+extern "C" int source_embebido(void*, Tcl_Interp* ip, int objc, Tcl_Obj* const objv[]) {
     const biblioteca::ArchivoEmbebido* a = objc >= 2 ? buscar(Tcl_GetString(objv[objc - 1])) : nullptr;
     if (!a) {
         Obj orden(SOURCE_DEL_DISCO);
@@ -60,7 +60,7 @@ extern "C" int source_embebido(ClientData, Tcl_Interp* ip, int objc, Tcl_Obj* co
     if (evaluar_global(ip, {"info", "script"}) != TCL_OK) return TCL_ERROR;
     Obj anterior(Tcl_GetObjResult(ip));
     evaluar_global(ip, {"info", "script", ruta});
-    const int r = Tcl_EvalEx(ip, a->texto.data(), static_cast<int>(a->texto.size()), 0);
+    const int r = Tcl_EvalEx(ip, a->texto.data(), static_cast<Tamano>(a->texto.size()), 0);
     Obj resultado(Tcl_GetObjResult(ip));
     evaluar_global(ip, {"info", "script", anterior});
     Tcl_SetObjResult(ip, resultado.get());
@@ -82,11 +82,11 @@ int cargar(Tcl_Interp* ip, const char* variable, std::string_view carpeta, std::
     return evaluar_global(ip, {"source", dir + "/" + std::string(inicio)});
 }
 
-extern "C" int tcl_init(ClientData, Tcl_Interp* ip, int, Tcl_Obj* const[]) {
+extern "C" int tcl_init(void*, Tcl_Interp* ip, int, Tcl_Obj* const[]) {
     return cargar(ip, "tcl_library", CARPETA_TCL, "init.tcl");
 }
 
-extern "C" int tk_init(ClientData, Tcl_Interp* ip, int, Tcl_Obj* const[]) {
+extern "C" int tk_init(void*, Tcl_Interp* ip, int, Tcl_Obj* const[]) {
     if (evaluar_global(ip, {"lappend", "auto_path", std::string(RAIZ) + std::string(CARPETA_TK)}) != TCL_OK)
         return TCL_ERROR;
     return cargar(ip, "tk_library", CARPETA_TK, "tk.tcl");

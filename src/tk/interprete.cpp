@@ -30,7 +30,7 @@ struct ComandoRegistrado {
 };
 
 // The fence between Tcl and C++: nothing thrown inside may escape into Tcl.
-extern "C" int trampolin(ClientData cd, Tcl_Interp* ip, int objc, Tcl_Obj* const objv[]) {
+extern "C" int trampolin(void* cd, Tcl_Interp* ip, int objc, Tcl_Obj* const objv[]) {
     try {
         auto* c = static_cast<ComandoRegistrado*>(cd);
         c->fn(Argumentos(objv + 1, static_cast<size_t>(objc - 1)));
@@ -43,7 +43,7 @@ extern "C" int trampolin(ClientData cd, Tcl_Interp* ip, int objc, Tcl_Obj* const
     return TCL_ERROR;
 }
 
-extern "C" void borrar_comando(ClientData cd) { delete static_cast<ComandoRegistrado*>(cd); }
+extern "C" void borrar_comando(void* cd) { delete static_cast<ComandoRegistrado*>(cd); }
 
 // Fields Tk cannot give for an event arrive as "??"; they read as 0.
 int entero_o_cero(Tcl_Obj* o) {
@@ -55,7 +55,6 @@ int entero_o_cero(Tcl_Obj* o) {
 void iniciar_tcl_una_vez() {
     static const bool hecho = [] {
         Tcl_FindExecutable(nullptr);
-        fijar_codificacion_de_nombres();
         return true;
     }();
     (void)hecho;
@@ -77,8 +76,9 @@ Interprete::Interprete() {
         std::string msg = Tcl_GetStringResult(ip_);
         Tcl_DeleteInterp(ip_);
         ip_ = nullptr;
-        throw ErrorTcl(msg);
+        throw SinToolkit(msg);
     }
+    fijar_codificacion_de_nombres();
     // Tk's default handler would open a dialog; errors in callbacks are
     // meant to end that callback alone, without a word.
     const std::string silencio = crear_comando("morvane_bgerror", [](Argumentos) {});
@@ -106,7 +106,7 @@ Obj Interprete::operator()(std::span<const Obj> objv) {
     std::vector<Tcl_Obj*> v;
     v.reserve(objv.size());
     for (const Obj& o : objv) v.push_back(o.get());
-    if (Tcl_EvalObjv(ip_, static_cast<int>(v.size()), v.data(), TCL_EVAL_GLOBAL) != TCL_OK) {
+    if (Tcl_EvalObjv(ip_, static_cast<Tamano>(v.size()), v.data(), TCL_EVAL_GLOBAL) != TCL_OK) {
         throw ErrorTcl(Tcl_GetStringResult(ip_));
     }
     // Copied out before anything else can overwrite the interpreter's result.
@@ -153,7 +153,7 @@ std::string Interprete::variable(const std::string& nombre) {
     return Obj(v).str();
 }
 
-void Interprete::al_vencer(ClientData cd) {
+void Interprete::al_vencer(void* cd) {
     auto* e = static_cast<Temporizador::Estado*>(cd);
     e->token = nullptr;
     auto& vivos = e->dueno->temporizadores_;
@@ -179,7 +179,7 @@ Temporizador Interprete::despues(int ms, Accion fn) {
     return t;
 }
 
-void Interprete::al_estar_inactivo(ClientData cd) {
+void Interprete::al_estar_inactivo(void* cd) {
     std::unique_ptr<Inactivo> propio(static_cast<Inactivo*>(cd));
     propio->dueno->inactivos_.erase(propio.get());
     try {

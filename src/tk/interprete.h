@@ -24,6 +24,12 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Tcl or Tk could not start (no display, say); carries the toolkit's reason.
+class SinToolkit : public ErrorTcl {
+public:
+    using ErrorTcl::ErrorTcl;
+};
+
 // Pointer fields of a bound event (Tk's %x %y %X %Y).
 struct Evento {
     int x = 0;
@@ -52,7 +58,7 @@ private:
 class Interprete {
 public:
     // Creates Tcl and Tk with the main window "." and a silent background
-    // error handler. Throws ErrorTcl when Tk cannot start (no display).
+    // error handler. Throws SinToolkit when Tk cannot start (no display).
     Interprete();
     ~Interprete();
     Interprete(const Interprete&) = delete;
@@ -94,8 +100,8 @@ public:
 
 private:
     friend class Temporizador;
-    static void al_vencer(ClientData cd);
-    static void al_estar_inactivo(ClientData cd);
+    static void al_vencer(void* cd);
+    static void al_estar_inactivo(void* cd);
 
     Tcl_Interp* ip_ = nullptr;
     bool detenido_ = false;

@@ -3,7 +3,8 @@
 
 namespace tk {
 
-// Called once, after Tcl_FindExecutable and before any interpreter exists.
+// Called after Tcl_Init of every interpreter: Tcl 9's Tcl_Init sets the
+// system encoding from the locale again.
 void fijar_codificacion_de_nombres();
 
 }  // namespace tk

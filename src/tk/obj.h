@@ -2,6 +2,8 @@
 // so every value handed to Tcl_EvalObjv stays alive for the whole call.
 #pragma once
 
+#include "tk/tamano.h"
+
 #include <tcl.h>
 
 #include <initializer_list>
@@ -14,11 +16,11 @@ class Obj {
 public:
     Obj() : Obj(Tcl_NewObj()) {}
     explicit Obj(Tcl_Obj* p) : p_(p) { Tcl_IncrRefCount(p_); }
-    Obj(std::string_view s) : Obj(Tcl_NewStringObj(s.data(), static_cast<int>(s.size()))) {}
+    Obj(std::string_view s) : Obj(Tcl_NewStringObj(s.data(), static_cast<Tamano>(s.size()))) {}
     Obj(const char* s) : Obj(std::string_view(s)) {}
     Obj(const std::string& s) : Obj(std::string_view(s)) {}
     Obj(int v) : Obj(Tcl_NewIntObj(v)) {}
-    Obj(long v) : Obj(Tcl_NewLongObj(v)) {}
+    Obj(long v) : Obj(Tcl_NewWideIntObj(v)) {}
     Obj(double v) : Obj(Tcl_NewDoubleObj(v)) {}
 
     Obj(const Obj& o) : Obj(o.p_) {}
@@ -34,7 +36,7 @@ public:
     Tcl_Obj* get() const { return p_; }
 
     std::string str() const {
-        int n = 0;
+        Tamano n = 0;
         const char* s = Tcl_GetStringFromObj(p_, &n);
         return std::string(s, static_cast<size_t>(n));
     }

@@ -107,7 +107,7 @@ struct Dibujados {
 
 constexpr const char* CLAVE_ASOCIADA = "morvane_cursores_dibujados";
 
-extern "C" void borrar_dibujados(ClientData cd, Tcl_Interp*) { delete static_cast<Dibujados*>(cd); }
+extern "C" void borrar_dibujados(void* cd, Tcl_Interp*) { delete static_cast<Dibujados*>(cd); }
 
 Dibujados& dibujados(Tcl_Interp* ip) {
     auto* d = static_cast<Dibujados*>(Tcl_GetAssocData(ip, CLAVE_ASOCIADA, nullptr));

@@ -18,7 +18,7 @@ std::filesystem::path ruta_nativa(const std::string& ruta_utf8) {
     // Not a path of the native file system (an empty one, say): converted
     // as text, so that opening it fails with the file system's own message.
     Tcl_DString ds;
-    Tcl_UtfToExternalDString(nullptr, ruta_utf8.data(), static_cast<int>(ruta_utf8.size()), &ds);
+    Tcl_UtfToExternalDString(nullptr, ruta_utf8.data(), static_cast<tk::Tamano>(ruta_utf8.size()), &ds);
     std::filesystem::path p(std::string(Tcl_DStringValue(&ds), static_cast<size_t>(Tcl_DStringLength(&ds))));
     Tcl_DStringFree(&ds);
     return p;
