@@ -3,8 +3,9 @@
 // the executable. Tcl_Init and Tk_Init call tclInit and tkInit when those
 // commands exist; ours point tcl_library and tk_library at a folder that
 // exists only in memory, and `source` reads any file under it from the
-// compiled-in table, handing every other path to Tcl's own command. Tcl's auto-loader cannot open the
-// in-memory tclIndex files, so they are read here, once, at start.
+// compiled-in table, handing every other path to Tcl's own command. Tcl's
+// auto-loader cannot open the in-memory tclIndex files, so they are read
+// here, once, at start.
 #include "tk/biblioteca.h"
 
 #include "tk/biblioteca_datos.h"
