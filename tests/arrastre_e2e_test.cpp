@@ -166,3 +166,29 @@ TEST_F(ArrastreE2e, a_double_click_saves_once_and_closes_the_window_without_a_se
     EXPECT_TRUE(p.vivo());  // "v2" is still open
     EXPECT_EQ(prueba::ventanas_llamadas("v2").size(), 1u);
 }
+
+TEST_F(ArrastreE2e, a_drag_whose_release_never_comes_saves_where_the_window_stands_when_the_pointer_is_back) {
+    // Unmapping the window mid-drag ends the program's implicit grab, so the
+    // release goes elsewhere, as when a compositor takes the pointer away.
+    Programa p(true);
+    ASSERT_FALSE(p.id.empty());
+    prueba::mover_puntero(875, 80);
+    prueba::pulsar(1);
+    prueba::mover_puntero(895, 100);
+    prueba::mover_puntero(915, 120);
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return p.geometria() == Geometria{840, 100, 150, 40}; }));
+    ASSERT_EQ(prueba::estado_de({"xdotool", "windowunmap", "--sync", p.id}), 0);
+    prueba::soltar(1);
+    prueba::mover_puntero(5, 1000);
+    ASSERT_EQ(prueba::estado_de({"xdotool", "windowmap", "--sync", p.id}), 0);
+    prueba::dormir(std::chrono::milliseconds(200));
+    ASSERT_FALSE(p.guardado());  // the release was lost indeed
+
+    prueba::mover_puntero(900, 120);
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return p.guardado(); }));
+    EXPECT_EQ(p.registro(), (Geometria{840, 100, 150, 40}));
+    EXPECT_EQ(p.geometria(), (Geometria{840, 100, 150, 40}));
+
+    // The next drag works as before.
+    arrastrar_y_comprobar(p, 900, 120, 930, 140, {870, 120, 150, 40});
+}

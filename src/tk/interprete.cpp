@@ -129,16 +129,17 @@ void Interprete::enlazar(const std::string& widget, const std::string& patron,
                          std::function<void(const Evento&)> fn) {
     const std::string cmd = crear_comando("morvane_evento", [fn = std::move(fn)](Argumentos a) {
         Evento e;
-        if (a.size() == 4) {
+        if (a.size() == 5) {
             e.x = entero_o_cero(a[0]);
             e.y = entero_o_cero(a[1]);
             e.x_root = entero_o_cero(a[2]);
             e.y_root = entero_o_cero(a[3]);
+            e.estado = entero_o_cero(a[4]);
         }
         fn(e);
     });
     // The script holds only our own command name and Tk's % fields.
-    (*this)({"bind", widget, patron, cmd + " %x %y %X %Y"});
+    (*this)({"bind", widget, patron, cmd + " %x %y %X %Y %s"});
 }
 
 void Interprete::fijar_variable(const std::string& nombre, const Obj& valor) {

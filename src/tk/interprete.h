@@ -30,13 +30,18 @@ public:
     using ErrorTcl::ErrorTcl;
 };
 
-// Pointer fields of a bound event (Tk's %x %y %X %Y).
+// Pointer fields of a bound event (Tk's %x %y %X %Y %s).
 struct Evento {
     int x = 0;
     int y = 0;
     int x_root = 0;
     int y_root = 0;
+    int estado = 0;  // buttons and modifiers held, as X reports them
 };
+
+// The bit of Evento::estado set while the left button is held (X's
+// Button1Mask, which Tk keeps on every platform).
+inline constexpr int boton_izquierdo_pulsado = 1 << 8;
 
 using Argumentos = std::span<Tcl_Obj* const>;
 using Comando = std::function<void(Argumentos)>;

@@ -11,6 +11,7 @@ Region VentanaTapadora::get_region(int x, int y, int w, int h) const {
 }
 
 void VentanaTapadora::on_motion(const tk::Evento& event) {
+    cerrar_arrastre_perdido(event);
     if (dragging) return;
     const int w = root.entero({"winfo", "width", canvas});
     const int h = root.entero({"winfo", "height", canvas});
@@ -21,7 +22,15 @@ void VentanaTapadora::on_motion(const tk::Evento& event) {
     cursor_actual_ = cursor;
 }
 
+void VentanaTapadora::cerrar_arrastre_perdido(const tk::Evento& event) {
+    // A compositor can take the pointer away mid-drag (sway does, from an
+    // override-redirect window) and send the release elsewhere. The first
+    // event that shows the button up ends that drag where the window stands.
+    if (dragging && (event.estado & tk::boton_izquierdo_pulsado) == 0) finalizar_arrastre(event);
+}
+
 void VentanaTapadora::iniciar_arrastre(const tk::Evento& event) {
+    cerrar_arrastre_perdido(event);
     dragging = true;
     start_x_root = event.x_root;
     start_y_root = event.y_root;
@@ -30,11 +39,12 @@ void VentanaTapadora::iniciar_arrastre(const tk::Evento& event) {
     start_x = root.entero({"winfo", "x", win});
     start_y = root.entero({"winfo", "y", win});
     region = get_region(event.x, event.y, start_w, start_h);
-    presionado_ = true;
 }
 
 void VentanaTapadora::arrastrar(const tk::Evento& event) {
-    if (!presionado_) return;  // no press yet: nothing to drag from
+    // Without a press of ours (none yet, or a drag already ended) there is
+    // nothing to drag from: a move now would never be saved.
+    if (!dragging) return;
     const Geometria inicio{start_w, start_h, start_x, start_y};
     const Geometria g =
         geometria_arrastrada(region, inicio, event.x_root - start_x_root, event.y_root - start_y_root);
@@ -42,6 +52,8 @@ void VentanaTapadora::arrastrar(const tk::Evento& event) {
 }
 
 void VentanaTapadora::finalizar_arrastre(const tk::Evento&) {
+    // A release after a drag already ended (a lost one) saves nothing twice.
+    if (!dragging) return;
     dragging = false;
     // Tk applies a wm geometry at idle time; when the release comes in the
     // same burst as the last drag step, winfo would still report the step

@@ -42,6 +42,7 @@ VentanaTapadora::VentanaTapadora(std::string win_, Documento& datos_, std::strin
     _crear_menu();
 
     tk.enlazar(canvas, "<Motion>", [this](const tk::Evento& e) { on_motion(e); });
+    tk.enlazar(canvas, "<Enter>", [this](const tk::Evento& e) { cerrar_arrastre_perdido(e); });
     tk.enlazar(canvas, "<ButtonPress-1>", [this](const tk::Evento& e) { iniciar_arrastre(e); });
     tk.enlazar(canvas, "<B1-Motion>", [this](const tk::Evento& e) { arrastrar(e); });
     tk.enlazar(canvas, "<ButtonRelease-1>", [this](const tk::Evento& e) { finalizar_arrastre(e); });

@@ -93,6 +93,7 @@ void VentanaTapadora::aplicar_color() {
 }
 
 void VentanaTapadora::mostrar_menu(const tk::Evento& event) {
+    cerrar_arrastre_perdido(event);
     // The grab belongs to the menu that was posted, even if a rebuild has
     // replaced `menu` by the time tk_popup returns.
     const std::string mostrado = menu;

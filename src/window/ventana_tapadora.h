@@ -47,6 +47,8 @@ public:
     void iniciar_arrastre(const tk::Evento& event);
     void arrastrar(const tk::Evento& event);
     void finalizar_arrastre(const tk::Evento& event);
+    // Ends a drag whose release never came, when `event` shows the button up.
+    void cerrar_arrastre_perdido(const tk::Evento& event);
     void cerrar_ventana();
     void salir_del_programa();
 
@@ -69,7 +71,6 @@ public:
     int start_x = 0, start_y = 0;
 
 private:
-    bool presionado_ = false;                 // a press has set the start fields
     std::string cursor_actual_;               // avoids a server round trip per motion
     tk::Temporizador esquinas_100_, esquinas_500_;
     std::map<std::string, std::string, std::less<>> comandos_;
