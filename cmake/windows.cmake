@@ -37,3 +37,7 @@ enable_language(RC)
 # writes no time of its own into the PE header, so a rebuild gives the same
 # bytes.
 add_link_options($<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
+# ASLR with high entropy and DEP. Newer linkers set them by default; the
+# build machine's (binutils 2.35) sets none, and writes the relocations that
+# let Windows move the program only when asked.
+add_link_options(-Wl,--dynamicbase,--high-entropy-va,--nxcompat,--enable-reloc-section)
