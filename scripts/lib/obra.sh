@@ -1,52 +1,54 @@
-# The build machine: what is handed out is built inside a minimal Debian 11
-# (bullseye) made by maquina.sh, never with the host's own compilers and
-# libraries. Built there, the Linux program asks for no glibc newer than
-# Debian 11's (2.31); and since bullseye is final, its packages no longer
-# change: every package of the machine is pinned to one version in
-# scripts/obra/bullseye.versiones. What comes from Debian 12 (the Tcl/Tk
-# 8.6.13 sources, the header-only libraries) is pinned to SHA-256 sums in
-# scripts/obra/fuentes.sha256 and scripts/obra/cabeceras.sha256. Any x86_64
-# Linux host with root, git and debootstrap makes the same bytes.
+# The build machines: what is handed out is built inside a minimal Debian
+# made by maquina.sh, never with the host's own compilers and libraries.
+# The Linux program is built on Debian 11 (bullseye), so it asks for no
+# glibc newer than 2.31; bullseye is final, so its packages no longer
+# change. The Windows program is built on Debian 12 (bookworm): Debian 11's
+# MinGW linker (binutils 2.35) crashes when asked for ASLR (--dynamicbase).
+# Every package of a machine is pinned to one version in
+# scripts/obra/SUITE.versiones; what comes from Debian 12 into the Debian 11
+# machine (the Tcl/Tk 8.6.13 sources, the header-only libraries) is pinned to
+# SHA-256 sums in scripts/obra/fuentes.sha256 and scripts/obra/cabeceras.sha256.
+# Any x86_64 Linux host with root, git and debootstrap makes the same bytes.
 #
 # Sourced by scripts/build-linux, scripts/build-windows and scripts/toolkit,
 # which begin with
 #
 #   . "$raiz/scripts/lib/obra.sh"
-#   obra_entrar "$raiz" scripts/build-linux "$@"
+#   obra_entrar bullseye "$raiz" scripts/build-linux "$@"
 #
 # On the host, obra_entrar runs the same script inside the machine (the
 # clone at /morvane, the cache at /cache) and exits with its status, its
 # output's paths turned into the host's; inside, it returns and the script
-# goes on.
+# goes on (MORVANE_EN_OBRA holds the suite).
 #
-# The machine, with its packages installed, is kept as a tarball in the
-# cache, named after the pinned list. MORVANE_OBRA_RENOVAR=1 makes it from
-# the names in scripts/obra/paquetes instead, at the versions the archive
-# has, and rewrites the pinned list from what it got.
+# A machine, with its packages installed, is kept as a tarball in the cache,
+# named after its pinned lists. MORVANE_OBRA_RENOVAR=1 makes it from the
+# names in scripts/obra/paquetes instead, at the versions the archive has,
+# and rewrites the pinned list from what it got.
 
-OBRA_SUITE=bullseye
-# The suite of the pinned Tcl/Tk sources: Debian 12's 8.6.13, as the
-# programs had before, since the archive no longer serves Debian 11's.
+# The suite of the pinned sources and headers: Debian 12's Tcl/Tk 8.6.13, as
+# the programs had before (the archive no longer serves Debian 11's), and
+# the headers the tests on the host use.
 OBRA_SUITE_FUENTES=bookworm
 OBRA_RAIZ=/morvane
 OBRA_CACHE=/cache
 
 obra_entrar() {
-  local raiz=$1 guion=$2
-  shift 2
+  local suite=$1 raiz=$2 guion=$3
+  shift 3
   [ -n "${MORVANE_EN_OBRA:-}" ] && return 0
   . "$raiz/scripts/lib/maquina.sh"
   . "$raiz/scripts/lib/version.sh"
   version_desde_git "$raiz"
   local tarball
-  tarball=$(obra_preparada "$raiz")
-  maquina_desempacar "$tarball" obra
+  tarball=$(obra_preparada "$suite" "$raiz")
+  maquina_desempacar "$tarball" "obra-$suite"
   trap maquina_cerrar EXIT
   mkdir -p "$MAQUINA$OBRA_RAIZ" "$MAQUINA$OBRA_CACHE"
   mount --bind "$raiz" "$MAQUINA$OBRA_RAIZ"
   mount --bind "$MAQUINA_CACHE" "$MAQUINA$OBRA_CACHE"
   local estado=0
-  maquina_en env MORVANE_EN_OBRA=1 MORVANE_CACHE="$OBRA_CACHE" \
+  maquina_en env MORVANE_EN_OBRA="$suite" MORVANE_CACHE="$OBRA_CACHE" \
     SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" MORVANE_VERSION="$MORVANE_VERSION" \
     "$OBRA_RAIZ/$guion" "$@" |
     awk -v r="$OBRA_RAIZ/" -v rh="$raiz/" -v c="$OBRA_CACHE/" -v ch="$MAQUINA_CACHE/" '
@@ -60,14 +62,15 @@ obra_entrar() {
 
 # The tarball of the build machine, made once (a few minutes).
 obra_preparada() {
-  local raiz=$1 versiones="$1/scripts/obra/$OBRA_SUITE.versiones" clave tarball
-  clave=$(obra_clave "$raiz")
-  tarball="$MAQUINA_CACHE/obra-$OBRA_SUITE-$clave.tar"
+  local suite=$1 raiz=$2 clave tarball
+  local versiones="$raiz/scripts/obra/$suite.versiones"
+  clave=$(obra_clave "$suite" "$raiz")
+  tarball="$MAQUINA_CACHE/obra-$suite-$clave.tar"
   if [ -n "${MORVANE_OBRA_RENOVAR:-}" ] || [ ! -f "$tarball" ]; then
     # A subshell: its own machine and trap.
     (
       set -e
-      maquina_abrir "$OBRA_SUITE"
+      maquina_abrir "$suite"
       trap maquina_cerrar EXIT
       echo "obra: installing the build machine's packages (once; kept in $tarball)" >&2
       maquina_en apt-get -q update >&2
@@ -89,9 +92,9 @@ obra_preparada() {
           echo "# MORVANE_OBRA_RENOVAR=1 from scripts/obra/paquetes (see scripts/lib/obra.sh)."
           echo "$tiene"
         } >"$versiones"
-        tarball="$MAQUINA_CACHE/obra-$OBRA_SUITE-$(obra_clave "$raiz").tar"
+        tarball="$MAQUINA_CACHE/obra-$suite-$(obra_clave "$suite" "$raiz").tar"
       elif ! diff <(grep -v '^#' "$versiones" | LC_ALL=C sort) <(echo "$tiene") >&2; then
-        echo "obra: the build machine's packages differ from scripts/obra/$OBRA_SUITE.versiones (< pinned, > installed)" >&2
+        echo "obra: the build machine's packages differ from scripts/obra/$suite.versiones (< pinned, > installed)" >&2
         exit 1
       fi
       maquina_empacar "$tarball"
@@ -100,14 +103,14 @@ obra_preparada() {
     # Not "( ... ) || return": that would turn set -e off inside.
     local estado=$?
     [ "$estado" -eq 0 ] || return "$estado"
-    tarball="$MAQUINA_CACHE/obra-$OBRA_SUITE-$(obra_clave "$raiz").tar"
+    tarball="$MAQUINA_CACHE/obra-$suite-$(obra_clave "$suite" "$raiz").tar"
   fi
   echo "$tarball"
 }
 
 # The machine's name: what it holds.
 obra_clave() {
-  cat "$1/scripts/obra/$OBRA_SUITE.versiones" "$1/scripts/obra/cabeceras.sha256" | sha256sum | cut -c1-16
+  cat "$2/scripts/obra/$1.versiones" "$2/scripts/obra/cabeceras.sha256" | sha256sum | cut -c1-16
 }
 
 # The header-only libraries (nlohmann-json with its CMake files, stb): the
