@@ -8,6 +8,10 @@
 # "tcl", which is 8.6's tcl.pc, and tcl9.0.pc requires a libtommath.pc that
 # is not installed.
 include(${CMAKE_CURRENT_LIST_DIR}/biblioteca.cmake)
+# The search below keeps nothing in the cache (NO_CACHE).
+if(CMAKE_VERSION VERSION_LESS 3.21)
+  message(FATAL_ERROR "Building against the system's Tcl/Tk needs CMake 3.21 or later")
+endif()
 
 set(MORVANE_TK "" CACHE STRING "Tcl/Tk to build against: 8.6 or 9.0 (empty: 8.6 where installed, else 9.0)")
 set_property(CACHE MORVANE_TK PROPERTY STRINGS "" 8.6 9.0)

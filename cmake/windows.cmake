@@ -37,3 +37,6 @@ enable_language(RC)
 # writes no time of its own into the PE header, so a rebuild gives the same
 # bytes.
 add_link_options($<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
+# ASLR with high entropy and DEP, asked for rather than left to the
+# linker's defaults (binutils before 2.36 sets none of them).
+add_link_options(-Wl,--dynamicbase,--high-entropy-va,--nxcompat)

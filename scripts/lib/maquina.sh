@@ -8,16 +8,18 @@
 #   maquina_en apt-get update       # clean environment, as root
 #   maquina_aislada some-test       # also in a network namespace of its own
 #
-# The archive is the one this machine's own apt configuration names; only the
-# suite changes. Needs root, debootstrap and unshare.
+# The archive is the one this machine's own apt configuration names (or
+# MORVANE_ARCHIVO); only the suite changes. Needs root, debootstrap and unshare.
 
 MAQUINA=
 MAQUINA_CACHE=${MORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvane}
 
 # The first archive URI of the machine's apt sources that serves the main
-# suite (not the security one): deb822 files first, then one-line lists.
+# suite (not the security one): deb822 files first, then one-line lists. A
+# host without apt names a Debian archive in MORVANE_ARCHIVO.
 maquina_uri() {
   local f uri
+  [ -n "${MORVANE_ARCHIVO:-}" ] && { echo "$MORVANE_ARCHIVO"; return 0; }
   for f in /etc/apt/sources.list.d/*.sources; do
     [ -e "$f" ] || continue
     uri=$(awk '
@@ -63,9 +65,16 @@ maquina_base() {
 # Unpacks a fresh root of SUITE under the temporary folder and mounts what a
 # running system has. Call maquina_cerrar when done (a trap on EXIT).
 maquina_abrir() {
-  local suite=$1 tarball
-  tarball=$(maquina_base "$suite")
-  MAQUINA=$(mktemp -d "${TMPDIR:-/var/tmp}/morvane-$suite-XXXXXX")
+  local tarball
+  tarball=$(maquina_base "$1") || return 1
+  maquina_desempacar "$tarball" "$1"
+}
+
+# The same from any machine's TARBALL (maquina_base's, maquina_obra's);
+# NOMBRE goes into the root's folder name.
+maquina_desempacar() {
+  local tarball=$1 nombre=$2
+  MAQUINA=$(mktemp -d "${TMPDIR:-/var/tmp}/morvane-$nombre-XXXXXX")
   tar -C "$MAQUINA" --numeric-owner -xf "$tarball"
   mount -t proc proc "$MAQUINA/proc"
   mount --rbind /sys "$MAQUINA/sys"
@@ -82,6 +91,12 @@ maquina_abrir() {
 # only when nothing is mounted there any more.
 maquina_cerrar() {
   [ -n "$MAQUINA" ] && [ -d "$MAQUINA" ] || return 0
+  maquina_desmontar || return 1
+  rm -rf "$MAQUINA"
+  MAQUINA=
+}
+
+maquina_desmontar() {
   local m
   for m in $(awk -v r="$MAQUINA/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r); do
     umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
@@ -90,6 +105,16 @@ maquina_cerrar() {
     echo "maquina: $MAQUINA is still mounted; left in place" >&2
     return 1
   fi
+}
+
+# Keeps the machine as it is now in TARBALL (for maquina_desempacar) and
+# closes it.
+maquina_empacar() {
+  local tarball=$1
+  maquina_desmontar || return 1
+  # What a running system puts in these is not part of the machine.
+  rm -rf "$MAQUINA/tmp/"* "$MAQUINA/var/cache/apt/archives/"*.deb
+  tar -C "$MAQUINA" --numeric-owner -cf "$tarball.tmp" . && mv "$tarball.tmp" "$tarball"
   rm -rf "$MAQUINA"
   MAQUINA=
 }

@@ -35,8 +35,23 @@ namespace avx2 {
 }  // namespace avx2
 
 namespace vnni {
+#if defined(__clang__) ? __clang_major__ >= 12 : __GNUC__ >= 11
 #define OBJETIVO __attribute__((target("avx2,avxvnni")))
 #define SUMAR_PRODUCTOS(acc, a, b) _mm256_dpwssd_avx_epi32(acc, a, b)
+#else
+// GCC 10 and its assembler (Debian 11's, where the downloads are built) do
+// not know AVX-VNNI: the instruction is written out in bytes, on fixed
+// registers, "{vex} vpdpwssd %ymm2, %ymm1, %ymm0".
+#define OBJETIVO __attribute__((target("avx2")))
+#define SUMAR_PRODUCTOS(acc, a, b) dpwssd_vex(acc, a, b)
+OBJETIVO inline __m256i dpwssd_vex(__m256i acc, __m256i a, __m256i b) {
+    register __m256i r0 asm("xmm0") = acc;
+    register __m256i r1 asm("xmm1") = a;
+    register __m256i r2 asm("xmm2") = b;
+    asm(".byte 0xc4, 0xe2, 0x75, 0x52, 0xc2" : "+x"(r0) : "x"(r1), "x"(r2));
+    return r0;
+}
+#endif
 #include "imagen/nucleos_avx2.inc"
 #undef OBJETIVO
 #undef SUMAR_PRODUCTOS
