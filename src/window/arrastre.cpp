@@ -52,8 +52,8 @@ void VentanaTapadora::arrastrar(const tk::Evento& event) {
 }
 
 void VentanaTapadora::finalizar_arrastre(const tk::Evento&) {
-    // A release after a drag already ended (a lost one) saves nothing twice.
-    if (!dragging) return;
+    // Every release saves, also one whose press went elsewhere or whose drag
+    // a lost release already ended: the file then gets the same place again.
     dragging = false;
     // Tk applies a wm geometry at idle time; when the release comes in the
     // same burst as the last drag step, winfo would still report the step
