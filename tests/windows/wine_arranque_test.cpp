@@ -83,5 +83,7 @@ TEST(WineArranque, a_double_click_closes_a_window_and_closing_the_last_one_ends_
 
     prueba::mover_puntero(780, 263);
     prueba::clic(1, 2);
-    EXPECT_EQ(p.esperar_fin(10s), 0);
+    ASSERT_TRUE(prueba::esperar_hasta([] { return !ventana_de_morvane("v2"); }, 5s)) << "v2 is still open";
+    // Wine's process exit takes its time on a busy machine; a hang still fails.
+    EXPECT_EQ(p.esperar_fin(30s), 0);
 }

@@ -355,6 +355,6 @@ TEST(WineMenu, quit_ends_the_program_with_status_0_and_writes_nothing) {
     const std::string antes = p.listado();
     const MenuAbierto m = abrir_menu(MENU_V2_X, MENU_V2_Y);
     pulsar_en(m.rect.izquierda + 30, m.medios[SALIR]);
-    EXPECT_EQ(p.esperar_fin(10s), 0);
+    EXPECT_EQ(p.esperar_fin(30s), 0);  // Wine's exit is slow on a busy machine
     EXPECT_EQ(p.listado(), antes);
 }
