@@ -106,7 +106,7 @@ TEST_F(AjustesE2E, logos_in_folders_named_beyond_ascii_under_the_c_locale) {
     mover_puntero(dialogo->x + dialogo->w / 2, dialogo->y + dialogo->h / 2);
     dormir(300ms);
     const std::string elegido = (carpeta / "verde.png").string();
-    estado_de({"xdotool", "type", "--delay", "15", elegido});
+    teclear(elegido, 15);
     estado_de({"xdotool", "key", "Return"});
 
     EXPECT_TRUE(esperar_hasta([&] { return centro(p, "v2") == 0x00FF00; }));

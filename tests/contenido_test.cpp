@@ -129,7 +129,7 @@ std::thread responder(std::string titulo, std::string texto, std::string tecla) 
         if (!g) return;
         prueba::mover_puntero(g->x + g->w / 2, g->y + g->h / 2);
         prueba::dormir(300ms);
-        if (!texto.empty()) prueba::estado_de({"xdotool", "type", "--delay", "15", texto});
+        if (!texto.empty()) prueba::teclear(texto, 15);
         prueba::estado_de({"xdotool", "key", tecla});
     });
 }

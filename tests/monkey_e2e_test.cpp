@@ -435,7 +435,7 @@ public:
         if (!d) return false;
         prueba::mover_puntero(d->x + d->w / 2, d->y + d->h / 2);
         prueba::dormir(250ms);
-        if (!texto.empty()) prueba::estado_de({"xdotool", "type", "--delay", "4", texto});
+        if (!texto.empty()) prueba::teclear(texto, 4);
         prueba::estado_de({"xdotool", "key", tecla});
         const bool cerrado = prueba::esperar_hasta([&] { return !visible(titulo); }, ESPERA);
         EXPECT_TRUE(cerrado) << titulo << " stayed open";

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <stdexcept>
@@ -14,8 +15,11 @@ namespace prueba {
 ServidorX::ServidorX(bool con_gestor) {
     int tubo[2];
     if (::pipe(tubo) != 0) throw std::runtime_error("pipe");
-    xvfb_ = std::make_unique<Proceso>(std::vector<std::string>{
-        "Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+    // -noreset: left without clients, Xvfb resets itself for about 100 ms
+    // and drops a client that connects meanwhile, as a program started just
+    // after the last one ended does.
+    xvfb_ = std::make_unique<Proceso>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen",
+                                                               "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"});
     ::close(tubo[1]);
     std::string numero;
     char c;
@@ -137,6 +141,55 @@ void arrastrar_puntero(int x0, int y0, int x1, int y1, int pasos) {
     dormir(std::chrono::milliseconds(50));
     soltar(1);
     dormir(std::chrono::milliseconds(100));
+}
+
+std::vector<uint32_t> fuera_de_ascii(const std::string& texto) {
+    std::vector<uint32_t> puntos;
+    for (size_t i = 0; i < texto.size();) {
+        const auto c = static_cast<unsigned char>(texto[i]);
+        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
+        for (int k = 1; k < n && i + k < texto.size(); ++k) cp = (cp << 6) | (texto[i + k] & 0x3F);
+        if (cp >= 0x80 && std::find(puntos.begin(), puntos.end(), cp) == puntos.end()) puntos.push_back(cp);
+        i += static_cast<size_t>(n);
+    }
+    return puntos;
+}
+
+void teclear(const std::string& texto, int retardo_ms) {
+    const auto puntos = fuera_de_ascii(texto);
+    if (!puntos.empty()) {
+        Display* d = XOpenDisplay(nullptr);
+        if (!d) throw std::runtime_error("no display to bind keys on");
+        int primera = 0, ultima = 0, por_tecla = 0;
+        XDisplayKeycodes(d, &primera, &ultima);
+        KeySym* mapa = XGetKeyboardMapping(d, static_cast<KeyCode>(primera), ultima - primera + 1, &por_tecla);
+        std::vector<int> libres;
+        std::vector<KeySym> presentes;
+        for (int k = 0; k <= ultima - primera; ++k) {
+            bool vacia = true;
+            for (int j = 0; j < por_tecla; ++j) {
+                const KeySym s = mapa[k * por_tecla + j];
+                if (s == NoSymbol) continue;
+                presentes.push_back(s);
+                vacia = false;
+            }
+            if (vacia) libres.push_back(primera + k);
+        }
+        XFree(mapa);
+        // One free key stays free: xdotool needs it for anything else.
+        size_t usadas = 0;
+        for (const uint32_t cp : puntos) {
+            // Latin-1 keysyms are the code points; the rest are 0x1000000 + the code point.
+            KeySym s = cp <= 0xFF ? cp : 0x1000000 + cp;
+            if (std::find(presentes.begin(), presentes.end(), s) != presentes.end()) continue;
+            if (usadas + 1 >= libres.size()) break;
+            XChangeKeyboardMapping(d, libres[usadas++], 1, &s, 1);
+        }
+        XSync(d, False);
+        XCloseDisplay(d);
+    }
+    estado_de({"xdotool", "type", "--delay", std::to_string(retardo_ms), texto});
 }
 
 }  // namespace prueba

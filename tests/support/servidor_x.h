@@ -52,4 +52,12 @@ void clic(int boton, int veces = 1);
 // Press at (x0,y0), move in steps to (x1,y1), release.
 void arrastrar_puntero(int x0, int y0, int x1, int y1, int pasos = 8);
 
+// The code points of `texto` (UTF-8) beyond ASCII, each once.
+std::vector<uint32_t> fuera_de_ascii(const std::string& texto);
+// Types `texto` with real key presses, `retardo_ms` apart. Every character
+// beyond ASCII first gets a key of its own that has none: xdotool would
+// otherwise rebind one spare key for each in turn, and a program that reads
+// its keys late would read them with a later binding.
+void teclear(const std::string& texto, int retardo_ms);
+
 }  // namespace prueba

@@ -85,7 +85,7 @@ class Pantalla:
     def __enter__(self):
         leer, escribir = os.pipe()
         self._lanzar(["Xvfb", "-displayfd", str(escribir), "-screen", "0", "%dx%dx24" % self.tam,
-                      "-nolisten", "tcp"], pass_fds=(escribir,))
+                      "-nolisten", "tcp", "-noreset"], pass_fds=(escribir,))
         os.close(escribir)
         with os.fdopen(leer) as f:
             numero = f.readline().strip()

@@ -152,16 +152,7 @@ EnPunto ventana_en(int x, int y) {
 namespace prueba::wine {
 
 void teclear(const std::string& texto) {
-    // The code points beyond ASCII.
-    std::vector<uint32_t> faltan;
-    for (size_t i = 0; i < texto.size();) {
-        const auto c = static_cast<unsigned char>(texto[i]);
-        const int n = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
-        uint32_t cp = n == 1 ? c : c & (0xFF >> (n + 1));
-        for (int k = 1; k < n && i + k < texto.size(); ++k) cp = (cp << 6) | (texto[i + k] & 0x3F);
-        if (cp >= 0x80 && std::find(faltan.begin(), faltan.end(), cp) == faltan.end()) faltan.push_back(cp);
-        i += static_cast<size_t>(n);
-    }
+    const auto faltan = fuera_de_ascii(texto);
     if (!faltan.empty()) {
         // Punctuation keys that the text does not use lend their places.
         const std::map<std::string, std::string> prestables{{"bracketleft", "[{"}, {"bracketright", "]}"},
