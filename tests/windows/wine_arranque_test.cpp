@@ -76,14 +76,16 @@ TEST(WineArranque, a_double_click_closes_a_window_and_closing_the_last_one_ends_
 
     prueba::mover_puntero(410, 225);
     prueba::clic(1, 2);
-    ASSERT_TRUE(prueba::esperar_hasta([] { return !ventana_de_morvane("v1"); }, 5s));
+    // Each look at the windows runs a Windows program under Wine, which on a
+    // busy machine takes seconds; a double click that is lost still fails.
+    ASSERT_TRUE(prueba::esperar_hasta([] { return !ventana_de_morvane("v1"); }, 30s));
     prueba::dormir(500ms);
     EXPECT_TRUE(p.vivo());
     EXPECT_TRUE(ventana_de_morvane("v2"));
 
     prueba::mover_puntero(780, 263);
     prueba::clic(1, 2);
-    ASSERT_TRUE(prueba::esperar_hasta([] { return !ventana_de_morvane("v2"); }, 5s)) << "v2 is still open";
+    ASSERT_TRUE(prueba::esperar_hasta([] { return !ventana_de_morvane("v2"); }, 30s)) << "v2 is still open";
     // Wine's process exit takes its time on a busy machine; a hang still fails.
     EXPECT_EQ(p.esperar_fin(30s), 0);
 }
