@@ -70,22 +70,33 @@ TEST(WineArranque, shows_both_windows_where_stored_topmost_without_a_console_and
     EXPECT_TRUE(p.vivo());
 }
 
+namespace {
+
+// On a busy machine Wine and Tk sometimes take a double click for two single
+// ones (with three busy loops beside the test, v2 once stayed open for 30 s).
+// A user clicks again, and so does this; a window that never closes still
+// fails. Each look at the windows runs a Windows program, seconds there too.
+bool cerrar_con_doble_clic(int x, int y, const std::string& titulo) {
+    for (int intento = 0; intento < 3; ++intento) {
+        prueba::mover_puntero(x, y);
+        prueba::clic(1, 2);
+        if (prueba::esperar_hasta([&] { return !ventana_de_morvane(titulo); }, 10s)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 TEST(WineArranque, a_double_click_closes_a_window_and_closing_the_last_one_ends_with_status_0) {
     ProgramaWine p(ajustes({320, 200, 180, 50}, {700, 240, 160, 46}));
     p.iniciar();
 
-    prueba::mover_puntero(410, 225);
-    prueba::clic(1, 2);
-    // Each look at the windows runs a Windows program under Wine, which on a
-    // busy machine takes seconds; a double click that is lost still fails.
-    ASSERT_TRUE(prueba::esperar_hasta([] { return !ventana_de_morvane("v1"); }, 30s));
+    ASSERT_TRUE(cerrar_con_doble_clic(410, 225, "v1"));
     prueba::dormir(500ms);
     EXPECT_TRUE(p.vivo());
     EXPECT_TRUE(ventana_de_morvane("v2"));
 
-    prueba::mover_puntero(780, 263);
-    prueba::clic(1, 2);
-    ASSERT_TRUE(prueba::esperar_hasta([] { return !ventana_de_morvane("v2"); }, 30s)) << "v2 is still open";
+    ASSERT_TRUE(cerrar_con_doble_clic(780, 263, "v2")) << "v2 is still open";
     // Wine's process exit takes its time on a busy machine; a hang still fails.
     EXPECT_EQ(p.esperar_fin(30s), 0);
 }
