@@ -36,6 +36,19 @@ int subsistema(const std::filesystem::path& exe) {
 
 constexpr uint32_t BLANCO = 0xFFFFFF;
 
+// On a busy machine Wine and Tk sometimes take a double click for two single
+// ones (with three busy loops beside the test, v2 once stayed open for 30 s).
+// A user clicks again, and so does this; a window that never closes still
+// fails. Each look at the windows runs a Windows program, seconds there too.
+bool cerrar_con_doble_clic(int x, int y, const std::string& titulo) {
+    for (int intento = 0; intento < 3; ++intento) {
+        prueba::mover_puntero(x, y);
+        prueba::clic(1, 2);
+        if (prueba::esperar_hasta([&] { return !ventana_de_morvane(titulo); }, 10s)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 TEST(WineArranque, shows_both_windows_where_stored_topmost_without_a_console_and_writes_nothing) {
@@ -69,23 +82,6 @@ TEST(WineArranque, shows_both_windows_where_stored_topmost_without_a_console_and
     EXPECT_EQ(p.listado(), antes);
     EXPECT_TRUE(p.vivo());
 }
-
-namespace {
-
-// On a busy machine Wine and Tk sometimes take a double click for two single
-// ones (with three busy loops beside the test, v2 once stayed open for 30 s).
-// A user clicks again, and so does this; a window that never closes still
-// fails. Each look at the windows runs a Windows program, seconds there too.
-bool cerrar_con_doble_clic(int x, int y, const std::string& titulo) {
-    for (int intento = 0; intento < 3; ++intento) {
-        prueba::mover_puntero(x, y);
-        prueba::clic(1, 2);
-        if (prueba::esperar_hasta([&] { return !ventana_de_morvane(titulo); }, 10s)) return true;
-    }
-    return false;
-}
-
-}  // namespace
 
 TEST(WineArranque, a_double_click_closes_a_window_and_closing_the_last_one_ends_with_status_0) {
     ProgramaWine p(ajustes({320, 200, 180, 50}, {700, 240, 160, 46}));
