@@ -102,7 +102,11 @@ int main(int argc, char** argv) {
         escribir_atomico(ruta_matada(), std::string(size_t(1) << 28, ' '));
         return 0;
     }
-    const std::string defecto = a_texto_json(documento_por_defecto());
+    // The defaults as the file holds them, written out here rather than taken from the code under test.
+    const std::string defecto =
+        R"({"v1": {"w": 150, "h": 40, "x": 800, "y": 60, "logo": null, "resize": false}, )"
+        R"("v2": {"w": 150, "h": 40, "x": 1000, "y": 60, "logo": null, "resize": false}, )"
+        R"("idioma": "es", "color": "black"})";
     comprobar(fs::exists(BASE_DIR / "ajustes_win.exe"), "BASE_DIR is the executable's folder");
 
     const fs::path carpeta = carpeta_de_prueba();

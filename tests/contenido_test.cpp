@@ -134,15 +134,6 @@ std::thread responder(std::string titulo, std::string texto, std::string tecla) 
     });
 }
 
-std::string fallo_al_decodificar(const std::filesystem::path& ruta) {
-    try {
-        imagen::decodificar(ruta);
-    } catch (const std::exception& e) {
-        return e.what();
-    }
-    return "(decoded)";
-}
-
 long memoria_residente() {
     std::ifstream statm("/proc/self/statm");
     long total = 0, residente = 0;
@@ -344,7 +335,6 @@ TEST(contenido_test, a_cancelled_dialog_or_a_file_that_is_no_picture_keeps_the_l
     usuario2.join();
     aviso.join();
     EXPECT_EQ(titulo, "Error al cargar la imagen");
-    EXPECT_EQ(mensaje, fallo_al_decodificar(notas));
-    EXPECT_NE(mensaje, "(decoded)");
+    EXPECT_EQ(mensaje, "The file is not a picture in a known format (BMP, GIF, JPEG or PNG)");
     sigue_igual();
 }

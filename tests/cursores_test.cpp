@@ -5,7 +5,6 @@
 
 #include "support/servidor_x.h"
 #include "support/programa_en_proceso.h"
-#include "window/cursores.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>
@@ -84,11 +83,13 @@ Documento con_resize(bool activo) {
 
 struct Lugar {
     const char* region;
-    int x, y;  // on the screen
+    int x, y;            // on the screen
+    const char* cursor;  // the Windows cursor's name, which the X11 one stands for
 };
 const std::vector<Lugar> LUGARES{
-    {"move", 875, 80}, {"w", 803, 80}, {"e", 946, 80}, {"n", 875, 63}, {"s", 875, 97},
-    {"nw", 802, 62},   {"ne", 947, 62}, {"sw", 802, 97}, {"se", 947, 97},
+    {"move", 875, 80, "fleur"},     {"w", 803, 80, "size_we"},      {"e", 946, 80, "size_we"},
+    {"n", 875, 63, "size_ns"},      {"s", 875, 97, "size_ns"},      {"nw", 802, 62, "size_nw_se"},
+    {"ne", 947, 62, "size_ne_sw"}, {"sw", 802, 97, "size_ne_sw"}, {"se", 947, 97, "size_nw_se"},
 };
 
 class CursoresTest : public ::testing::Test {
@@ -113,7 +114,7 @@ TEST_F(CursoresTest, each_region_sets_the_cursor_that_x11_can_show) {
     for (const Lugar& l : LUGARES) {
         apuntar(l.x, l.y);
         const std::string c = p.cursor();
-        const std::string nombre(nombre_de_cursor(p.v->get_region(l.x - 800, l.y - 60, 150, 40)));
+        const std::string nombre = l.cursor;
         if (nombre == "size_we") {
             EXPECT_EQ(c, "sb_h_double_arrow") << l.region;
         } else if (nombre == "size_ns") {

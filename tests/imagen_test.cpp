@@ -11,6 +11,7 @@
 #include "support/carpeta.h"
 #include "support/proceso.h"
 #include "support/servidor_x.h"
+#include "support/usuario_comun.h"
 #include "tk/interprete.h"
 
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <random>
 #include <string>
@@ -139,11 +141,17 @@ TEST(imagen_test, files_that_cannot_be_read_give_the_file_system_words) {
     EXPECT_EQ(mensaje([&] { decodificar(c / "vacio.png"); }), "The file is empty");
     EXPECT_EQ(mensaje([&] { decodificar(c / "nota.png"); }),
               "The file is not a picture in a known format (BMP, GIF, JPEG or PNG)");
-    if (::geteuid() != 0) {  // root reads anything
-        prueba::escribir(c / "cerrado.png", prueba::leer(FIXTURAS / "rgba.png"));
-        fs::permissions(c / "cerrado.png", fs::perms::none);
-        EXPECT_EQ(mensaje([&] { decodificar(c / "cerrado.png"); }), del_sistema(std::errc::permission_denied));
-    }
+    // Root reads anything: the closed file is read by a child that has given root up.
+    prueba::escribir(c / "cerrado.png", prueba::leer(FIXTURAS / "rgba.png"));
+    prueba::ceder_al_usuario_comun(c.ruta());
+    fs::permissions(c / "cerrado.png", fs::perms::none);
+    const std::string negado = del_sistema(std::errc::permission_denied);
+    const int r = prueba::como_usuario_comun([&] {
+        const std::string visto = mensaje([&] { decodificar(c / "cerrado.png"); });
+        if (visto != negado) std::fprintf(stderr, "the closed file gave: %s\n", visto.c_str());
+        return visto == negado;
+    });
+    EXPECT_EQ(r, 0) << "a file the user may not read gives the system's words for it";
 }
 
 // A PNG signature and an IHDR chunk claiming the given size, nothing else.

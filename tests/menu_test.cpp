@@ -376,12 +376,13 @@ TEST(menu_test, where_the_popup_blocks_the_grab_is_released_after_it_unless_the_
         const char* nombre;
         const char* cuerpo;  // what happens while the menu is up
         bool falla;
+        bool sale;  // the program ends
     };
     const Caso casos[] = {
-        {"closed without a choice", "$m post $x $y; grab -global $m", false},
-        {"this window closed from the menu", "$m post $x $y; grab -global $m; $m invoke 8", false},
-        {"program quit from the menu", "$m post $x $y; grab -global $m; $m invoke 9", false},
-        {"posting failed", "$m post $x $y; grab -global $m; error {no menu}", true},
+        {"closed without a choice", "$m post $x $y; grab -global $m", false, false},
+        {"this window closed from the menu", "$m post $x $y; grab -global $m; $m invoke 8", false, false},
+        {"program quit from the menu", "$m post $x $y; grab -global $m; $m invoke 9", false, true},
+        {"posting failed", "$m post $x $y; grab -global $m; error {no menu}", true, false},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nombre);
@@ -397,7 +398,14 @@ TEST(menu_test, where_the_popup_blocks_the_grab_is_released_after_it_unless_the_
         } else {
             EXPECT_NO_THROW(p.v1->mostrar_menu(tk::Evento{5, 5, 300, 200}));
         }
-        if (p.tk.principal()) {
+        if (c.sale) {
+            // No window left, the registry empty, and the loop told to stop.
+            EXPECT_EQ(p.tk.principal(), nullptr);
+            EXPECT_TRUE(morvane::VENTANAS_ACTIVAS.empty());
+            EXPECT_TRUE(p.tk.detenido());
+        } else {
+            ASSERT_NE(p.tk.principal(), nullptr);
+            EXPECT_FALSE(p.tk.detenido());
             EXPECT_EQ(p.s({"grab", "current"}), "");
         }
     }

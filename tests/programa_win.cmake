@@ -9,7 +9,8 @@
 #   -DCALLADAS=c/d           of those, the ones built without warnings (third-party code)
 #   -DPRINCIPAL=             the check's own main file
 #   -DPRESTADA= -DCOMO=      a header folder of the host lent to the compiler under the name COMO
-#   -DWINE= -DWINESERVER=    to run the program; left out, it is only built
+#   -DWINE= -DWINESERVER=    to run the program, which then fails if either was not
+#                            found; left out, it is only built
 cmake_minimum_required(VERSION 3.20)
 foreach(v CXX SRC OUT NOMBRE FUENTES PRINCIPAL PRESTADA COMO)
   if(NOT ${v} OR ${v} MATCHES "NOTFOUND$")
@@ -42,8 +43,14 @@ if(NOT r EQUAL 0)
   message(FATAL_ERROR "${NOMBRE}.exe does not link")
 endif()
 
-if(NOT WINE OR WINE MATCHES "NOTFOUND$")
+if(NOT DEFINED WINE)
   return()
+endif()
+# Asked to run under Wine: a check that was only built must not pass for one that ran.
+if(NOT WINE OR WINE MATCHES "NOTFOUND$" OR NOT WINESERVER OR WINESERVER MATCHES "NOTFOUND$")
+  message(FATAL_ERROR "${NOMBRE}.exe was built but cannot run: Wine was not found when this build was configured "
+                      "(install it with scripts/install-deps test and configure again, or leave out the checks "
+                      "labelled mingw: ctest -LE mingw)")
 endif()
 # A console check: no window of Wine's may open on the caller's display.
 unset(ENV{DISPLAY})

@@ -4,6 +4,7 @@
 #include "settings/rutas.h"
 #include "propiedades.h"
 #include "support/carpeta.h"
+#include "support/usuario_comun.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -20,6 +21,7 @@ using namespace morvane;
 using prueba::Carpeta;
 using prueba::escribir;
 using prueba::leer;
+using prueba::como_usuario_comun;
 
 namespace {
 
@@ -265,20 +267,6 @@ TEST(settings_test, directory_in_the_way_gives_defaults_and_saves_fail_silently)
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.ruta()), {}), 1);
 }
 
-// Permissions bind root only through a lost privilege: the check runs in a
-// child that gives its privileges up first.
-template <class F>
-int como_usuario_comun(F&& f) {
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0)) ::_exit(99);
-        ::_exit(f() ? 0 : 1);
-    }
-    int st = 0;
-    ::waitpid(pid, &st, 0);
-    return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
-
 TEST(settings_test, read_only_file_or_folder_is_read_and_never_written) {
     // A discarded read-only file is not moved aside either: the save that
     // would replace it is refused first.
@@ -341,15 +329,19 @@ TEST(settings_test, failed_write_leaves_no_temporary_file) {
     Carpeta c;
     const auto ruta = c / "morvane_config.json";
     escribir(ruta, DEFECTO);
-    // A file larger than the process may write fails at write(), like a full disk.
+    prueba::ceder_al_usuario_comun(c.ruta());
+    // A file larger than the process may write fails at write(), like a full
+    // disk. A small save under the same limit first shows that the child
+    // reaches the folder, so the large one can only fail at writing.
+    const std::string pequeno = R"({"idioma": "en"})";
     const int r = como_usuario_comun([&] {
         struct rlimit lim {4096, 4096};
         ::signal(SIGXFSZ, SIG_IGN);
         ::setrlimit(RLIMIT_FSIZE, &lim);
-        return !escribir_atomico(ruta, std::string(100000, 'x'));
+        return escribir_atomico(ruta, pequeno) && !escribir_atomico(ruta, std::string(100000, 'x'));
     });
-    (void)r;
-    EXPECT_EQ(leer(ruta), DEFECTO);
+    EXPECT_EQ(r, 0) << "the small save must succeed and the large one fail";
+    EXPECT_EQ(leer(ruta), pequeno);
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.ruta()), {}), 1);
 }
 

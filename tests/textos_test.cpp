@@ -3,51 +3,41 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#include <vector>
 
 using namespace morvane;
 
 namespace {
 
+// The texts are checked where they show (the menu, the caption, the file
+// dialog and the message box); these English ones show only in dialogs that
+// no test opens in English. Written as bytes, as the window tests write theirs.
 struct Fila {
-    std::string clave, es, en;
+    const char* clave;
+    const char* en;
 };
-
-// Written as bytes so that a table saved in another encoding shows here.
-const std::vector<Fila> ESPERADO{
-    {"menu_resize", "Redimensionar bordes", "Resize borders"},
-    {"menu_insert_logo", "Insertar logo...", "Insert logo..."},
-    {"menu_remove_logo", "Quitar logo", "Remove logo"},
-    {"menu_color", "Color de la ventana", "Window color"},
-    {"color_blanco", "Blanco", "White"},
-    {"color_negro", "Negro", "Black"},
-    {"menu_close", "Cerrar esta ventana", "Close this window"},
-    {"menu_quit", "Salir del programa", "Quit the program"},
-    {"menu_language", "Idioma / Language", "Idioma / Language"},
-    {"lang_es", "Espa\xC3\xB1ol", "Espa\xC3\xB1ol"},
-    {"lang_en", "English", "English"},
-    {"dialog_title", "Elige una imagen para el logo", "Choose an image for the logo"},
-    {"filetype_images", "Im\xC3\xA1genes", "Images"},
-    {"filetype_all", "Todos los archivos", "All files"},
-    {"error_image_title", "Error al cargar la imagen", "Error loading image"},
-    {"texto_cartel", "Tapa los BPM", "Cover the BPM"},
+const Fila SOLO_EN_DIALOGOS[] = {
+    {"dialog_title", "Choose an image for the logo"},
+    {"filetype_images", "Images"},
+    {"filetype_all", "All files"},
+    {"error_image_title", "Error loading image"},
 };
 
 }  // namespace
 
-TEST(textos_test, both_languages_hold_every_key_in_order_with_the_exact_texts) {
+TEST(textos_test, both_languages_hold_the_same_keys_each_with_a_text) {
     ASSERT_EQ(TEXTOS.size(), 2u);
     EXPECT_EQ(TEXTOS[0].codigo, "es");
     EXPECT_EQ(TEXTOS[1].codigo, "en");
-    for (size_t i = 0; i < ESPERADO.size(); ++i) {
-        SCOPED_TRACE(ESPERADO[i].clave);
-        EXPECT_EQ(TEXTOS[0].textos[i].first, ESPERADO[i].clave);
-        EXPECT_EQ(TEXTOS[1].textos[i].first, ESPERADO[i].clave);
-        EXPECT_EQ(TEXTOS[0].textos[i].second, ESPERADO[i].es);
-        EXPECT_EQ(TEXTOS[1].textos[i].second, ESPERADO[i].en);
-        EXPECT_EQ(texto("es", ESPERADO[i].clave), ESPERADO[i].es);
-        EXPECT_EQ(texto("en", ESPERADO[i].clave), ESPERADO[i].en);
+    for (size_t i = 0; i < TEXTOS[0].textos.size(); ++i) {
+        const auto& [clave, es] = TEXTOS[0].textos[i];
+        SCOPED_TRACE(std::string(clave));
+        EXPECT_EQ(TEXTOS[1].textos[i].first, clave);
+        EXPECT_FALSE(es.empty());
+        EXPECT_FALSE(TEXTOS[1].textos[i].second.empty());
+        // Keys are unique: a repeated one would hide its second text.
+        for (size_t j = i + 1; j < TEXTOS[0].textos.size(); ++j) EXPECT_NE(TEXTOS[0].textos[j].first, clave);
     }
+    for (const Fila& f : SOLO_EN_DIALOGOS) EXPECT_EQ(texto("en", f.clave), f.en) << f.clave;
 }
 
 TEST(textos_test, a_language_the_table_lacks_reads_as_spanish) {

@@ -7,6 +7,8 @@
 #include "tk/interprete.h"
 #include "tk/variable.h"
 
+#include <unistd.h>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -43,6 +45,7 @@ TEST_F(TkTest, exception_in_a_command_becomes_that_command_error) {
     EXPECT_THROW(tk({cmd}), tk::ErrorTcl);
     try {
         tk({cmd2});
+        ADD_FAILURE() << "the exception did not become an error of the command";
     } catch (const tk::ErrorTcl& e) {
         EXPECT_STREQ(e.what(), "motivo");
     }
@@ -50,14 +53,27 @@ TEST_F(TkTest, exception_in_a_command_becomes_that_command_error) {
 }
 
 TEST_F(TkTest, errors_in_bindings_timers_and_idle_tasks_end_silently) {
-    int despues = 0;
+    int enlace = 0, temporizador = 0, inactivo = 0, despues = 0;
     tk({"toplevel", ".t"});
     tk({"wm", "geometry", ".t", "50x50+10+10"});
-    tk.enlazar(".t", "<Configure>", [](const tk::Evento&) { throw std::runtime_error("en un evento"); });
-    tk.despues(1, [] { throw std::runtime_error("en un temporizador"); });
-    tk.cuando_inactivo([] { throw 1; });
+    tk.enlazar(".t", "<Configure>", [&](const tk::Evento&) {
+        ++enlace;
+        throw std::runtime_error("en un evento");
+    });
+    tk.despues(1, [&] {
+        ++temporizador;
+        throw std::runtime_error("en un temporizador");
+    });
+    tk.cuando_inactivo([&] {
+        ++inactivo;
+        throw 1;
+    });
     tk.despues(5, [&] { ++despues; });
     procesar(200ms);
+    // Each of the three ran, and threw.
+    EXPECT_GE(enlace, 1);
+    EXPECT_EQ(temporizador, 1);
+    EXPECT_EQ(inactivo, 1);
     EXPECT_EQ(despues, 1);
     // Tk's own error dialog would be a toplevel named .bgerrorDialog.
     EXPECT_EQ(tk.entero({"winfo", "exists", ".bgerrorDialog"}), 0);
@@ -88,9 +104,19 @@ TEST_F(TkTest, cancelled_timer_never_runs) {
 }
 
 TEST_F(TkTest, loop_ends_when_stopped_from_a_handler) {
-    tk.despues(10, [&] { tk.detener(); });
+    int paradas = 0, despues = 0;
+    tk.despues(10, [&] {
+        ++paradas;
+        tk.detener();
+        // Due at once, yet a loop that ends when stopped never gets to it.
+        tk.despues(0, [&] { ++despues; });
+    });
+    // A loop that never ends is killed here rather than at the test's time limit.
+    ::alarm(60);
     tk.bucle();
-    EXPECT_TRUE(tk.detenido());
+    ::alarm(0);
+    EXPECT_EQ(paradas, 1);
+    EXPECT_EQ(despues, 0);
 }
 
 }  // namespace
