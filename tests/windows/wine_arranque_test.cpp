@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -36,17 +37,30 @@ int subsistema(const std::filesystem::path& exe) {
 
 constexpr uint32_t BLANCO = 0xFFFFFF;
 
-// On a busy machine Wine and Tk sometimes take a double click for two single
-// ones (with three busy loops beside the test, v2 once stayed open for 30 s).
-// A user clicks again, and so does this; a window that never closes still
-// fails. Each look at the windows runs a Windows program, seconds there too.
-bool cerrar_con_doble_clic(int x, int y, const std::string& titulo) {
-    for (int intento = 0; intento < 3; ++intento) {
+// Where a double click is lost: Tk on Windows stamps each press with the
+// time it handles the press, not the time of the click, and takes two
+// presses more than 500 ms apart for two single clicks. Between the two
+// lies the first release, whose handler saves the settings; on a starved
+// machine that save and Wine's own round trips can push the second press
+// past the limit (with three busy loops beside the test, v2 once stayed
+// open for 30 s). A user clicks again, and so does this, up to three
+// times; a window that never closes still fails. Each close says how many
+// tries it took, so that a rise shows in the stage's summary. Each look at
+// the windows runs a Windows program, seconds there too.
+constexpr int INTENTOS = 3;
+int cerrar_con_doble_clic(int x, int y, const std::string& titulo) {
+    for (int intento = 1; intento <= INTENTOS; ++intento) {
         prueba::mover_puntero(x, y);
         prueba::clic(1, 2);
-        if (prueba::esperar_hasta([&] { return !ventana_de_morvane(titulo); }, 10s)) return true;
+        if (prueba::esperar_hasta([&] { return !ventana_de_morvane(titulo); }, 10s)) {
+            std::printf("double click: %s closed at try %d of %d\n", titulo.c_str(), intento, INTENTOS);
+            std::fflush(stdout);
+            return intento;
+        }
     }
-    return false;
+    std::printf("double click: %s still open after %d tries\n", titulo.c_str(), INTENTOS);
+    std::fflush(stdout);
+    return 0;
 }
 
 }  // namespace
@@ -87,12 +101,12 @@ TEST(WineArranque, a_double_click_closes_a_window_and_closing_the_last_one_ends_
     ProgramaWine p(ajustes({320, 200, 180, 50}, {700, 240, 160, 46}));
     p.iniciar();
 
-    ASSERT_TRUE(cerrar_con_doble_clic(410, 225, "v1"));
+    ASSERT_GT(cerrar_con_doble_clic(410, 225, "v1"), 0) << "v1 is still open";
     prueba::dormir(500ms);
     EXPECT_TRUE(p.vivo());
     EXPECT_TRUE(ventana_de_morvane("v2"));
 
-    ASSERT_TRUE(cerrar_con_doble_clic(780, 263, "v2")) << "v2 is still open";
+    ASSERT_GT(cerrar_con_doble_clic(780, 263, "v2"), 0) << "v2 is still open";
     // Wine's process exit takes its time on a busy machine; a hang still fails.
     EXPECT_EQ(p.esperar_fin(30s), 0);
 }
