@@ -38,15 +38,17 @@ int subsistema(const std::filesystem::path& exe) {
 constexpr uint32_t BLANCO = 0xFFFFFF;
 
 // Where a double click is lost: Tk on Windows stamps each press with the
-// time it handles the press, not the time of the click, and takes two
-// presses more than 500 ms apart for two single clicks. Between the two
-// lies the first release, whose handler saves the settings; on a starved
-// machine that save and Wine's own round trips can push the second press
-// past the limit (with three busy loops beside the test, v2 once stayed
-// open for 30 s). A user clicks again, and so does this, up to three
-// times; a window that never closes still fails. Each close says how many
-// tries it took, so that a rise shows in the stage's summary. Each look at
-// the windows runs a Windows program, seconds there too.
+// time it takes the press from the message queue, not the time of the
+// click, and takes two presses more than 500 ms apart for two single
+// clicks. Between the two, the program handles the first press and release
+// (the release saves the settings) and Wine turns the server's events into
+// messages; here the second press is taken 60 to 300 ms after the first
+// with clicks 60 ms apart, and on a starved machine past 500 ms (with three
+// busy loops beside the test, v2 once stayed open for 30 s). A user clicks
+// again, and so does this, up to three times; a window that never closes
+// still fails. Each close says how many tries it took, so that a rise shows
+// in the stage's summary. Each look at the windows runs a Windows program,
+// seconds there too.
 constexpr int INTENTOS = 3;
 int cerrar_con_doble_clic(int x, int y, const std::string& titulo) {
     for (int intento = 1; intento <= INTENTOS; ++intento) {
