@@ -7,6 +7,7 @@
 #include "support/programa_en_proceso.h"
 
 #include <filesystem>
+#include <string>
 
 using namespace morvane;
 using prueba::procesar;
@@ -32,6 +33,12 @@ protected:
     static std::string geometria(prueba::VentanaEnProceso& p) { return p.tk.texto({"wm", "geometry", p.v->win}); }
     static Documento guardado(prueba::VentanaEnProceso&) {
         return Documento::parse(prueba::leer(CONFIG_PATH));
+    }
+    // The saved place of "v1", in the form of wm geometry.
+    static std::string lugar_guardado(prueba::VentanaEnProceso& p) {
+        const Documento v1 = guardado(p)["v1"];
+        auto n = [&](const char* k) { return std::to_string(v1[k].get<int>()); };
+        return n("w") + "x" + n("h") + "+" + n("x") + "+" + n("y");
     }
     // The menu's resize entry, as the user picks it: Tk flips the variable,
     // then runs the entry's command.
@@ -115,5 +122,47 @@ TEST_F(ArrastreTest, a_resize_mode_change_during_a_drag_leaves_that_drag_alone) 
         prueba::soltar(1);
         procesar(std::chrono::milliseconds(100));
         EXPECT_EQ(geometria(p), "170x40+830+70");
+    }
+}
+
+TEST_F(ArrastreTest, a_release_where_the_last_motion_never_came_ends_the_drag_there) {
+    // A compositor may skip a drag's last motion; the release, generated here
+    // with root coordinates of its own, still says where the button went up.
+    // The real release that follows ends no drag any more: it only saves.
+    struct Caso {
+        const char* nombre;
+        bool resize;
+        int x0, y0, x1, y1;     // press, then the one real motion
+        int xs, ys;             // the release's root position
+        std::string tras_paso;  // the window after the motion
+        std::string esperada;   // ... and after the release
+    };
+    const Caso casos[] = {
+        {"move", false, 875, 80, 891, 104, 899, 116, "150x40+816+84", "150x40+824+96"},
+        {"east edge", true, 946, 80, 958, 80, 970, 84, "162x40+800+60", "174x40+800+60"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nombre);
+        prueba::mover_puntero(10, 10);
+        prueba::VentanaEnProceso p(con_resize(c.resize));
+        prueba::mover_puntero(c.x0, c.y0);
+        procesar(std::chrono::milliseconds(50));
+        prueba::pulsar(1);
+        prueba::mover_puntero(c.x1, c.y1);
+        ASSERT_TRUE(prueba::procesar_hasta([&] { return geometria(p) == c.tras_paso; }));
+        ASSERT_FALSE(p.archivo_existe());
+
+        p.tk({"event", "generate", p.v->canvas, "<ButtonRelease-1>", "-button", 1, "-x", c.xs - c.x0,
+              "-y", c.ys - c.y0, "-rootx", c.xs, "-rooty", c.ys, "-state", tk::boton_izquierdo_pulsado});
+        EXPECT_FALSE(p.v->dragging);
+        EXPECT_EQ(geometria(p), c.esperada);
+        ASSERT_TRUE(p.archivo_existe());
+        EXPECT_EQ(lugar_guardado(p), c.esperada);
+
+        std::filesystem::remove(CONFIG_PATH);
+        prueba::soltar(1);
+        ASSERT_TRUE(prueba::procesar_hasta([&] { return p.archivo_existe(); }));
+        EXPECT_EQ(geometria(p), c.esperada);
+        EXPECT_EQ(lugar_guardado(p), c.esperada);
     }
 }

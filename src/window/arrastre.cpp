@@ -25,8 +25,9 @@ void VentanaTapadora::on_motion(const tk::Evento& event) {
 void VentanaTapadora::cerrar_arrastre_perdido(const tk::Evento& event) {
     // A compositor can take the pointer away mid-drag (sway does, from an
     // override-redirect window) and send the release elsewhere. The first
-    // event that shows the button up ends that drag where the window stands.
-    if (dragging && (event.estado & tk::boton_izquierdo_pulsado) == 0) finalizar_arrastre(event);
+    // event that shows the button up ends that drag where the window stands:
+    // the pointer, back from elsewhere, says nothing of where it was let go.
+    if (dragging && (event.estado & tk::boton_izquierdo_pulsado) == 0) guardar_lugar();
 }
 
 void VentanaTapadora::iniciar_arrastre(const tk::Evento& event) {
@@ -51,7 +52,15 @@ void VentanaTapadora::arrastrar(const tk::Evento& event) {
     root({"wm", "geometry", win, region == Region::move ? cadena_posicion(g.x, g.y) : cadena_geometria(g)});
 }
 
-void VentanaTapadora::finalizar_arrastre(const tk::Evento&) {
+void VentanaTapadora::finalizar_arrastre(const tk::Evento& event) {
+    // The release is the drag's last step. A compositor may skip the last
+    // motion (labwc does when the window has just moved under the pointer),
+    // but the release still carries where the button was let go.
+    arrastrar(event);
+    guardar_lugar();
+}
+
+void VentanaTapadora::guardar_lugar() {
     // Every release saves, also one whose press went elsewhere or whose drag
     // a lost release already ended: the file then gets the same place again.
     dragging = false;

@@ -71,6 +71,9 @@ public:
     int start_x = 0, start_y = 0;
 
 private:
+    // Ends any drag and saves the place the toolkit reports.
+    void guardar_lugar();
+
     std::string cursor_actual_;               // avoids a server round trip per motion
     tk::Temporizador esquinas_100_, esquinas_500_;
     std::map<std::string, std::string, std::less<>> comandos_;

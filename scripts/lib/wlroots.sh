@@ -1,0 +1,182 @@
+# What the stages on wlroots compositors (scripts/test-sway,
+# scripts/test-labwc) share: our virtual pointer, the program started on a
+# settings file of ours, drags, and the checks they all make. Sourced; the
+# stage defines first:
+#
+#   ETAPA            its name, for messages
+#   como CMD...      runs CMD in the session (its user, its environment)
+#   lanzar CMD...    the same in the background, its pid in $!
+#   abrir_foot       starts foot beneath (pid in foot_pid), fullscreen
+#   foot_delante     true while foot is fullscreen
+#   config           the settings file, as this script reaches it
+#   config_sesion    the same, as the session reaches it
+#   programa_sesion  the program, as the session reaches it
+#   puntero_sesion   the virtual pointer (wlr_puntero_compilar), likewise
+# and adds what it starts to the array pids.
+
+esperar() {  # esperar SECONDS COMMAND...: true once COMMAND succeeds
+  local fin=$((SECONDS + $1))
+  shift
+  until "$@"; do
+    [ $SECONDS -lt $fin ] || return 1
+    sleep 0.1
+  done
+}
+fallo() {
+  echo "$ETAPA: $*" >&2
+  exit 1
+}
+decir() { echo "$ETAPA: $*"; }
+
+# Our virtual pointer (tests/sway/puntero_virtual.c), built into DIR with
+# its protocol code generated from our own copy of the protocol.
+wlr_puntero_compilar() {
+  local dir=$1 xml=tests/sway/wlr-virtual-pointer-unstable-v1.xml
+  wayland-scanner client-header "$xml" "$dir/wlr-virtual-pointer-unstable-v1-client-protocol.h"
+  wayland-scanner private-code "$xml" "$dir/protocolo.c"
+  cc -O2 -Wall -Wextra -Werror -I"$dir" -o "$dir/puntero_virtual" \
+    tests/sway/puntero_virtual.c "$dir/protocolo.c" $(pkg-config --cflags --libs wayland-client)
+}
+
+# ---- The program, started afresh on a settings file of ours.
+programa_pid=
+iniciar() {  # iniciar RESIZE_OF_V1
+  [ -z "$programa_pid" ] || { kill "$programa_pid"; wait "$programa_pid" 2>/dev/null || true; }
+  como sh -c 'cat > "$1"' - "$config_sesion" <<EOF
+{"v1": {"w": 150, "h": 40, "x": 800, "y": 60, "logo": null, "resize": $1},
+ "v2": {"w": 150, "h": 40, "x": 1000, "y": 300, "logo": null, "resize": false},
+ "idioma": "es", "color": "black"}
+EOF
+  lanzar "$programa_sesion"
+  programa_pid=$!
+  pids+=("$programa_pid")
+  esperar 20 ventana v1 >/dev/null && esperar 5 ventana v2 >/dev/null || fallo "the covers did not show"
+  esperar 5 en_su_sitio || fallo "the covers show at $(geometria v1) and $(geometria v2)"
+}
+en_su_sitio() { [ "$(geometria v1)" = "800 60 150 40" ] && [ "$(geometria v2)" = "1000 300 150 40" ]; }
+ventana() { como xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -n 1 | grep .; }
+geometria() {  # "X Y W H" of a cover, as the X server has it
+  como xwininfo -id "$(ventana "$1")" |
+    awk '/Absolute upper-left X:/{x=$4} /Absolute upper-left Y:/{y=$4} /Width:/{w=$2} /Height:/{h=$2} END{print x, y, w, h}'
+}
+registro() {  # "X Y W H" of a cover, as the settings file has it
+  python3 -c 'import json, sys; v = json.load(open(sys.argv[1]))[sys.argv[2]]; print(v["x"], v["y"], v["w"], v["h"])' \
+    "$config" "$1"
+}
+# The colour of a screen point, as the compositor composes it.
+color() { como grim -g "$1,$2 1x1" -t ppm - | tail -c 3 | od -An -tx1 | tr -d ' \n'; }
+puntero() { como timeout 60 "$puntero_sesion"; }
+
+# arrastrar X0 Y0 DX DY STEPS MS: press at (X0, Y0), STEPS motions of
+# (DX, DY) MS milliseconds apart, release; then the pointer comes back
+# over the cover without the button, as a DJ's would.
+arrastrar() {
+  local x=$1 y=$2 i
+  {
+    echo "m $x $y"; echo "e 60"; echo p; echo "e 40"
+    for ((i = 0; i < $5; i++)); do
+      x=$((x + $3)); y=$((y + $4))
+      echo "m $x $y"; echo "e $6"
+    done
+    echo "e 40"; echo s; echo "e 150"
+  } | puntero
+  volver
+}
+volver() {  # the pointer back over v1's middle, the button up
+  local g
+  read -ra g <<<"$(geometria v1)"
+  printf 'm %d %d\ne 300\n' $((g[0] + g[2] / 2)) $((g[1] + g[3] / 2)) | puntero
+}
+
+# After a drag, the file must hold where the cover stands.
+guardado_igual() { [ "$(registro v1)" = "$(geometria v1)" ]; }
+comprobar_guardado() {
+  esperar 5 guardado_igual || fallo "$1: the file holds $(registro v1), the cover stands at $(geometria v1)"
+}
+# comprobar_arrastre WHAT "X Y W H": the drag ended there, and the file holds it.
+comprobar_arrastre() {
+  comprobar_guardado "$1"
+  [ "$(geometria v1)" = "$2" ] || fallo "$1: the cover stands at $(geometria v1), not at $2 where it was let go"
+}
+
+# Both covers at their places, black, over foot fullscreen.
+comprobar_encima() {
+  en_su_sitio || fallo "$1: the covers stand at $(geometria v1) and $(geometria v2)"
+  [ "$(color 875 80)" = 000000 ] && [ "$(color 1075 320)" = 000000 ] || fallo "$1: a cover is not on top"
+  [ "$(color 700 80)" != 000000 ] || fallo "$1: foot is not beneath"
+  foot_delante || fallo "$1: foot is not fullscreen"
+}
+
+# The checks of every wlroots stage. BRISK: "exacto" when brisk drags must
+# end where they were let go, "sigue" when they need only move and be saved.
+wlr_comprobar() {
+  local brusco=$1 g h antes
+  iniciar false
+  comprobar_encima "at start"
+  # A click into the program beneath takes the focus, not the top.
+  printf 'm 700 500\ne 60\np\ne 40\ns\ne 300\n' | puntero
+  comprobar_encima "after a click into foot"
+  kill "$foot_pid"
+  wait "$foot_pid" 2>/dev/null || true
+  abrir_foot
+  comprobar_encima "after foot restarted"
+  decir "the covers stay on top of foot fullscreen, after a click into it and after it restarts"
+
+  # A slow drag: 4 px per event, 40 ms apart.
+  arrastrar 875 80 0 4 15 40
+  comprobar_arrastre "slow drag" "800 120 150 40"
+
+  # A brisk drag: 12 px per event, 8 ms apart (a 125 Hz mouse at 1,500 px/s).
+  antes=$(cat "$config")
+  read -ra g <<<"$(geometria v1)"
+  arrastrar $((g[0] + 75)) $((g[1] + 20)) 0 12 15 8
+  read -ra h <<<"$(geometria v1)"
+  decir "a brisk drag of 180 px moved the cover $((h[1] - g[1])) px"
+  if [ "$brusco" = exacto ]; then
+    comprobar_arrastre "brisk drag" "800 300 150 40"
+  else
+    comprobar_guardado "brisk drag"
+    [ "${h[1]}" -gt "${g[1]}" ] || fallo "brisk drag: the cover did not move from $(geometria v1)"
+    [ "$(cat "$config")" != "$antes" ] || fallo "brisk drag: the file did not change"
+  fi
+
+  # The same, diagonally, from the cover's first place: 15 events of
+  # (-8, +12) px, let go with the cover due at (680, 240).
+  iniciar false
+  arrastrar 875 80 -8 12 15 8
+  if [ "$brusco" = exacto ]; then
+    comprobar_arrastre "brisk diagonal drag" "680 240 150 40"
+  else
+    comprobar_guardado "brisk diagonal drag"
+    [ "$(geometria v1)" != "800 60 150 40" ] || fallo "brisk diagonal drag: the cover did not move"
+  fi
+
+  # A resize at the east edge, slowly, with the resize mode on: 1 px per
+  # event, as the pointer starts 3 px from the edge.
+  iniciar true
+  arrastrar 947 80 1 0 30 40
+  comprobar_arrastre "resize drag" "800 60 180 40"
+}
+
+# How far drags of each speed follow: where the cover ended against where
+# it was let go, for 15 and 40 events 8 ms apart, straight down and down to
+# the left, three times each.
+wlr_medir() {
+  local paso n dx vez x y
+  for dx in 0 -1; do
+    for n in 15 40; do
+      for paso in 2 4 8 12 16; do
+        local finales=()
+        for vez in 1 2 3; do
+          iniciar false
+          arrastrar 875 80 $((dx * paso)) "$paso" "$n" 8
+          comprobar_guardado "drag of $paso px per event"
+          read -r x y _ <<<"$(geometria v1)"
+          finales+=("($x, $y)")
+        done
+        decir "$n events of ($((dx * paso)), $paso) px, 8 ms apart, let go with the cover due at" \
+          "($((800 + n * dx * paso)), $((60 + n * paso))): it ended at ${finales[*]}"
+      done
+    done
+  done
+}
