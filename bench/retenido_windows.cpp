@@ -44,10 +44,14 @@ int wmain(int argc, wchar_t** argv) {
     // The loop: timers by due time, run in order, as Tcl_DoOneEvent does.
     std::multimap<Reloj::time_point, std::function<void()>> timers;
     int intentos = 0;
+    Reloj::duration mas_largo{0};
     Reintentos::Puertos puertos;
     puertos.escribir = [&](const std::filesystem::path& r, const std::string& t) {
         ++intentos;
-        return escribir_atomico(r, t);
+        const auto antes = Reloj::now();
+        const Escritura e = escribir_atomico(r, t);
+        if (Reloj::now() - antes > mas_largo) mas_largo = Reloj::now() - antes;
+        return e;
     };
     puertos.ahora = [] { return Reloj::now(); };
     puertos.programar = [&](Milisegundos t, std::function<void()> fn) { timers.emplace(Reloj::now() + t, fn); };
@@ -84,9 +88,9 @@ int wmain(int argc, wchar_t** argv) {
     int restos = 0;
     for (const auto& e : std::filesystem::directory_iterator(ruta.parent_path()))
         restos += e.path().filename() != L"morvane_config.json";
-    std::printf("share %lu, held %.0f ms: %d tries; saved %.0f ms after the release; "
+    std::printf("share %lu, held %.0f ms: %d tries, the longest %.1f ms; saved %.0f ms after the release; "
                 "the longest stall of a 5 ms tick %.1f ms; %d files left beside it\n",
-                static_cast<unsigned long>(compartir), ms(retencion), intentos,
+                static_cast<unsigned long>(compartir), ms(retencion), intentos, ms(mas_largo),
                 listo == Reloj::time_point{} ? -1.0 : ms(listo - suelto), ms(peor), restos);
     return listo == Reloj::time_point{} ? 3 : 0;
 }

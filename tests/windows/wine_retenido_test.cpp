@@ -52,7 +52,8 @@ public:
     Retencion(const ProgramaWine& p, int compartir, std::chrono::milliseconds duracion)
         : proceso_(orden_wine({RETENEDOR_EXE, ruta_windows(p.config()), std::to_string(compartir),
                                std::to_string(duracion.count()), ruta_windows(informe_.ruta() / "informe.txt")})) {
-        if (!prueba::esperar_hasta([&] { return informe() != ""; }, 30s) || informe() != "held\n")
+        if (!prueba::esperar_hasta([&] { return informe().find('\n') != std::string::npos; }, 30s) ||
+            informe() != "held\n")
             throw std::runtime_error("retenedor.exe did not hold the file: " + informe());
     }
     std::string informe() const { return prueba::leer(informe_.ruta() / "informe.txt"); }
@@ -75,6 +76,7 @@ struct Caso {
     int compartir;
     std::chrono::milliseconds duracion;
 };
+void PrintTo(const Caso& c, std::ostream* os) { *os << "share " << c.compartir << ", " << c.duracion.count() << " ms"; }
 
 class WineRetenido : public ::testing::TestWithParam<Caso> {};
 

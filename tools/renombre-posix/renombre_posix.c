@@ -1,6 +1,8 @@
 /* What a Windows system (or Wine) does with a replace by POSIX semantics
  * (SetFileInformationByHandle, FileRenameInfoEx, Windows 10 1809 and later)
- * and with a classic MoveFileExW, while the file being replaced is held
+ * beside the same request by classic semantics (FileRenameInfo, which reads
+ * the same structure: a check of its layout) and a MoveFileExW, while the
+ * file being replaced is held
  * open: by nobody, by a reader that shares reading only (1), and by one
  * that shares everything (7). Prints one line per case; changes nothing but
  * files of its own in the folder given.
@@ -39,7 +41,10 @@ static void leer(const wchar_t* ruta, char* texto, size_t cap) {
     CloseHandle(h);
 }
 
-static void caso(const wchar_t* carpeta, DWORD compartir, int posix) {
+static const char* const NOMBRES[] = {"MoveFileExW", "FileRenameInfo classic", "FileRenameInfoEx POSIX"};
+
+/* modo: 0 MoveFileExW, 1 FileRenameInfo, 2 FileRenameInfoEx with POSIX semantics */
+static void caso(const wchar_t* carpeta, DWORD compartir, int modo) {
     wchar_t destino[MAX_PATH], temporal[MAX_PATH];
     swprintf(destino, MAX_PATH, L"%ls\\destino.txt", carpeta);
     swprintf(temporal, MAX_PATH, L"%ls\\destino.txt.tmp-sonda", carpeta);
@@ -49,15 +54,15 @@ static void caso(const wchar_t* carpeta, DWORD compartir, int posix) {
     if (compartir) lector = CreateFileW(destino, GENERIC_READ, compartir, NULL, OPEN_EXISTING, 0, NULL);
     BOOL bien;
     DWORD error = 0;
-    if (posix) {
+    if (modo) {
         HANDLE t = CreateFileW(temporal, GENERIC_WRITE | DELETE, 0, NULL, OPEN_EXISTING, 0, NULL);
         const size_t largo = wcslen(destino);
         const size_t bytes = offsetof(struct renombre, nombre) + (largo + 1) * sizeof(WCHAR);
         struct renombre* r = calloc(1, bytes + 8);
-        r->flags = 0x1 | 0x2; /* REPLACE_IF_EXISTS | POSIX_SEMANTICS */
+        r->flags = modo == 2 ? 0x1 | 0x2 : 1; /* REPLACE_IF_EXISTS | POSIX_SEMANTICS, or ReplaceIfExists */
         r->longitud = (DWORD)(largo * sizeof(WCHAR));
         memcpy(r->nombre, destino, largo * sizeof(WCHAR));
-        bien = SetFileInformationByHandle(t, (FILE_INFO_BY_HANDLE_CLASS)22, r, (DWORD)bytes);
+        bien = SetFileInformationByHandle(t, (FILE_INFO_BY_HANDLE_CLASS)(modo == 2 ? 22 : 3), r, (DWORD)bytes);
         if (!bien) error = GetLastError();
         free(r);
         CloseHandle(t);
@@ -69,7 +74,7 @@ static void caso(const wchar_t* carpeta, DWORD compartir, int posix) {
     if (lector != INVALID_HANDLE_VALUE) CloseHandle(lector);
     leer(destino, texto, sizeof texto);
     printf("%-28s holder share %lu: %s (error %lu), the file holds \"%s\"\n",
-           posix ? "FileRenameInfoEx POSIX" : "MoveFileExW", (unsigned long)compartir,
+           NOMBRES[modo], (unsigned long)compartir,
            bien ? "replaced" : "refused", (unsigned long)error, texto);
     DeleteFileW(temporal);
     DeleteFileW(destino);
@@ -78,7 +83,7 @@ static void caso(const wchar_t* carpeta, DWORD compartir, int posix) {
 int wmain(int argc, wchar_t** argv) {
     if (argc != 2) return 1;
     const DWORD modos[] = {0, 1, 7};
-    for (int posix = 1; posix >= 0; --posix)
-        for (int i = 0; i < 3; ++i) caso(argv[1], modos[i], posix);
+    for (int modo = 2; modo >= 0; --modo)
+        for (int i = 0; i < 3; ++i) caso(argv[1], modos[i], modo);
     return 0;
 }

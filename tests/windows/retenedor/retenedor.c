@@ -10,7 +10,7 @@
 #include <stdlib.h>
 
 static void informar(const wchar_t* informe, const char* linea) {
-    FILE* f = _wfopen(informe, L"a");
+    FILE* f = _wfopen(informe, L"ab");
     if (!f) return;
     fputs(linea, f);
     fclose(f);
