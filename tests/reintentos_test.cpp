@@ -120,7 +120,8 @@ TEST(reintentos_test, a_file_held_for_good_is_given_up_after_the_limit_with_shor
     r.guardar(RUTA, "A");
     std::vector<Milisegundos> pausas;
     const auto inicio = b.reloj;
-    while (!b.timers.empty()) {
+    // Bounded, so that a policy that never gives up fails here rather than hangs.
+    for (int i = 0; i < 100000 && !b.timers.empty(); ++i) {
         pausas.push_back(b.timers.front().first);
         b.vencer();
     }
