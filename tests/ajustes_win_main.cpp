@@ -89,7 +89,7 @@ void guardado_matado() {
     const std::set<std::wstring> del_usuario = {L"morvane_config.json.backup", L"morvane_config.json.tmp-copia",
                                                 L"morvane_config.json.tmp-abc", L"morvane_config.json.tmp-abcdefg"};
     for (const auto& n : del_usuario) escribir(ruta.parent_path() / n, "mine");
-    comprobar(escribir_atomico(ruta, "{}"), "killed save: the next save succeeds");
+    comprobar(escribir_atomico(ruta, "{}") == Escritura::hecha, "killed save: the next save succeeds");
     std::set<std::wstring> esperado = del_usuario;
     esperado.insert(L"morvane_config.json");
     comprobar(nombres_en(ruta.parent_path()) == esperado, "killed save: the next save removes its leftover alone");

@@ -317,7 +317,7 @@ TEST(settings_test, interrupted_save_leaves_the_old_file_whole) {
     const std::set<std::string> del_usuario = {"morvane_config.json.backup", "morvane_config.json.tmp-copia",
                                                "morvane_config.json.tmp-abc"};
     for (const auto& n : del_usuario) escribir(c / n, "mine");
-    ASSERT_TRUE(escribir_atomico(ruta, DEFECTO));
+    ASSERT_EQ(escribir_atomico(ruta, DEFECTO), Escritura::hecha);
     std::set<std::string> despues;
     for (const auto& e : std::filesystem::directory_iterator(c.ruta())) despues.insert(e.path().filename().string());
     std::set<std::string> esperado = del_usuario;
@@ -338,7 +338,8 @@ TEST(settings_test, failed_write_leaves_no_temporary_file) {
         struct rlimit lim {4096, 4096};
         ::signal(SIGXFSZ, SIG_IGN);
         ::setrlimit(RLIMIT_FSIZE, &lim);
-        return escribir_atomico(ruta, pequeno) && !escribir_atomico(ruta, std::string(100000, 'x'));
+        return escribir_atomico(ruta, pequeno) == Escritura::hecha &&
+               escribir_atomico(ruta, std::string(100000, 'x')) != Escritura::hecha;
     });
     EXPECT_EQ(r, 0) << "the small save must succeed and the large one fail";
     EXPECT_EQ(leer(ruta), pequeno);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <thread>
 
 namespace morvane {
 
@@ -87,6 +88,24 @@ std::set<std::filesystem::path>& descartados() {
     return rutas;
 }
 
+// One try of a save; the kept-aside copy is made by the first that lands.
+Escritura escribir(const std::filesystem::path& ruta, const std::string& texto) {
+    try {
+        const Escritura r = escribir_atomico(ruta, texto, descartados().contains(ruta));
+        if (r == Escritura::hecha) descartados().erase(ruta);
+        return r;
+    } catch (...) {
+        return Escritura::imposible;
+    }
+}
+
+Reintentos& reintentos() {
+    static Reintentos r(Reintentos::Puertos{
+        escribir, [] { return std::chrono::steady_clock::now(); }, {},
+        [](Milisegundos t) { std::this_thread::sleep_for(t); }});
+    return r;
+}
+
 }  // namespace
 
 const Documento VENTANA_1_INICIAL = registro_inicial(800);
@@ -125,12 +144,25 @@ Documento cargar_config() { return cargar_config(CONFIG_PATH); }
 
 void guardar_config(const Documento& config, const std::filesystem::path& ruta) {
     try {
-        if (escribir_atomico(ruta, a_texto_json(config), descartados().contains(ruta))) descartados().erase(ruta);
+        reintentos().guardar(ruta, a_texto_json(config));
     } catch (...) {
         // A failed save is ignored; the next change saves again.
     }
 }
 
 void guardar_config(const Documento& config) { guardar_config(config, CONFIG_PATH); }
+
+void programar_reintentos(std::function<void(Milisegundos, std::function<void()>)> programar) {
+    reintentos().fijar_programador(std::move(programar));
+}
+
+void terminar_guardados(Milisegundos plazo) {
+    try {
+        reintentos().terminar(plazo);
+    } catch (...) {
+        // What could not be saved by now is lost, as any failed save.
+    }
+    reintentos().fijar_programador({});
+}
 
 }  // namespace morvane

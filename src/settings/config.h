@@ -5,8 +5,10 @@
 #pragma once
 
 #include "settings/documento.h"
+#include "settings/reintentos.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace morvane {
 
@@ -21,5 +23,12 @@ Documento cargar_config();  // from CONFIG_PATH
 
 void guardar_config(const Documento& config, const std::filesystem::path& ruta);
 void guardar_config(const Documento& config);  // to CONFIG_PATH
+
+// A save that finds the file held by another program goes on, on the event
+// loop's timer given here (reintentos.h); until then it is tried once.
+void programar_reintentos(std::function<void(Milisegundos, std::function<void()>)> programar);
+// At the program's end: waits up to `plazo` for saves still held, then
+// drops the timer.
+void terminar_guardados(Milisegundos plazo);
 
 }  // namespace morvane

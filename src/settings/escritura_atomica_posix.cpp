@@ -34,19 +34,20 @@ mode_t permisos_nuevos() {
 
 }  // namespace
 
-bool reemplazar_archivo(const std::filesystem::path& ruta, std::string_view contenido,
-                        const std::filesystem::path& resguardo) {
+// No program here holds a file against a rename, so a failure is final.
+Escritura reemplazar_archivo(const std::filesystem::path& ruta, std::string_view contenido,
+                             const std::filesystem::path& resguardo) {
     struct stat previo {};
     const bool existia = ::stat(ruta.c_str(), &previo) == 0;
     // Renaming needs only the folder's permission; a file the user made
     // read-only must still refuse the save, as a plain rewrite would. A
     // folder or a special file (a link to /dev/null, say) is left alone.
-    if (existia && (!S_ISREG(previo.st_mode) || ::access(ruta.c_str(), W_OK) != 0)) return false;
+    if (existia && (!S_ISREG(previo.st_mode) || ::access(ruta.c_str(), W_OK) != 0)) return Escritura::imposible;
 
     borrar_restos(ruta);
     std::string temporal = plantilla_temporal(ruta).native();
     const int fd = ::mkstemp(temporal.data());
-    if (fd < 0) return false;
+    if (fd < 0) return Escritura::imposible;
     bool bien = escribir_todo(fd, contenido);
     if (bien) bien = ::fchmod(fd, existia ? (previo.st_mode & 07777) : permisos_nuevos()) == 0;
     if (bien) bien = ::fsync(fd) == 0;
@@ -59,7 +60,7 @@ bool reemplazar_archivo(const std::filesystem::path& ruta, std::string_view cont
         if (apartar) ::rename(resguardo.c_str(), ruta.c_str());
     }
     if (!bien) ::unlink(temporal.c_str());
-    return bien;
+    return bien ? Escritura::hecha : Escritura::imposible;
 }
 
 }  // namespace morvane

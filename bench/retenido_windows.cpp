@@ -1,0 +1,96 @@
+// How long the event loop stalls while a held settings file is retried,
+// under Wine: the program's own save and retry policy run on a loop of
+// timers like Tk's, beside a 5 ms tick that measures its own lateness. The
+// file is held by a handle of this process (Windows applies share modes
+// between handles, not processes) with the share mode given, for the time
+// given; the loop runs until the save has landed. Prints one line.
+//   retenido_windows.exe FOLDER SHARE MS
+#include "settings/escritura_atomica.h"
+#include "settings/reintentos.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cwchar>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <map>
+#include <string>
+#include <thread>
+
+using namespace morvane;
+using Reloj = std::chrono::steady_clock;
+
+namespace {
+
+double ms(Reloj::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+std::string leer(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+int wmain(int argc, wchar_t** argv) {
+    if (argc != 4) return 1;
+    const std::filesystem::path ruta = std::filesystem::path(argv[1]) / L"morvane_config.json";
+    const DWORD compartir = static_cast<DWORD>(std::wcstoul(argv[2], nullptr, 10));
+    const auto retencion = std::chrono::milliseconds(std::wcstoul(argv[3], nullptr, 10));
+    std::ofstream(ruta, std::ios::binary) << "old";
+
+    // The loop: timers by due time, run in order, as Tcl_DoOneEvent does.
+    std::multimap<Reloj::time_point, std::function<void()>> timers;
+    int intentos = 0;
+    Reloj::duration mas_largo{0};
+    Reintentos::Puertos puertos;
+    puertos.escribir = [&](const std::filesystem::path& r, const std::string& t) {
+        ++intentos;
+        const auto antes = Reloj::now();
+        const Escritura e = escribir_atomico(r, t);
+        if (Reloj::now() - antes > mas_largo) mas_largo = Reloj::now() - antes;
+        return e;
+    };
+    puertos.ahora = [] { return Reloj::now(); };
+    puertos.programar = [&](Milisegundos t, std::function<void()> fn) { timers.emplace(Reloj::now() + t, fn); };
+    puertos.dormir = [](Milisegundos t) { std::this_thread::sleep_for(t); };
+    Reintentos reintentos(puertos);
+
+    constexpr auto TIC = std::chrono::milliseconds(5);
+    Reloj::duration peor{0};
+    std::function<void(Reloj::time_point)> tic = [&](Reloj::time_point debido) {
+        const auto ahora = Reloj::now();
+        if (ahora - debido > peor) peor = ahora - debido;
+        timers.emplace(ahora + TIC, [&, d = ahora + TIC] { tic(d); });
+    };
+    timers.emplace(Reloj::now() + TIC, [&, d = Reloj::now() + TIC] { tic(d); });
+
+    HANDLE h = ::CreateFileW(ruta.c_str(), GENERIC_READ, compartir, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return 2;
+    const auto inicio = Reloj::now();
+    reintentos.guardar(ruta, "new");
+    Reloj::time_point suelto{}, listo{};
+    while (listo == Reloj::time_point{} && Reloj::now() - inicio < std::chrono::seconds(90)) {
+        if (h != INVALID_HANDLE_VALUE && Reloj::now() - inicio >= retencion) {
+            ::CloseHandle(h);
+            h = INVALID_HANDLE_VALUE;
+            suelto = Reloj::now();
+        }
+        const auto siguiente = timers.begin();
+        std::this_thread::sleep_until(siguiente->first);
+        auto fn = std::move(siguiente->second);
+        timers.erase(siguiente);
+        fn();
+        if (h == INVALID_HANDLE_VALUE && !reintentos.pendiente() && leer(ruta) == "new") listo = Reloj::now();
+    }
+    int restos = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ruta.parent_path()))
+        restos += e.path().filename() != L"morvane_config.json";
+    std::printf("share %lu, held %.0f ms: %d tries, the longest %.1f ms; saved %.0f ms after the release; "
+                "the longest stall of a 5 ms tick %.1f ms; %d files left beside it\n",
+                static_cast<unsigned long>(compartir), ms(retencion), intentos, ms(mas_largo),
+                listo == Reloj::time_point{} ? -1.0 : ms(listo - suelto), ms(peor), restos);
+    return listo == Reloj::time_point{} ? 3 : 0;
+}
