@@ -108,7 +108,8 @@ avisos_texto() {
       echo "licenses; Morvane takes stb under the second, public domain"
       echo "(the Unlicense). Both, as at the end of stb_image.h:"
       echo
-      avisos_tramo /usr/include/stb/stb_image.h '^This software is available under 2 licenses' '^SOFTWARE\.$' ;;
+      avisos_tramo /usr/include/stb/stb_image.h '^This software is available under 2 licenses' \
+        '^WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE\.$' ;;
     gcc)
       local f="/usr/share/doc/$1/copyright"
       [ -f "$f" ] || { echo "avisos: no $f" >&2; return 1; }
