@@ -13,8 +13,9 @@
 #   ID  NAME  PACKAGE  VERSION  SOURCE  SOURCE-VERSION  ARCH  SHA256  FILE  LICENSE
 # (tab-separated; ARCH "source" for a Debian source package, whose FILE is
 # its upstream tarball), and into COMPONENTS.enlace each input the linker
-# took, with its component ("morvane" for ours), for scripts/check-notices. It fails when anything the program holds has no
-# notice here. A target (an archive and its program) is one call.
+# took, with its component ("morvane" for ours), for scripts/check-notices.
+# It fails when anything the program holds has no notice here. A target (an
+# archive and its program) is one call.
 
 # A component, for each of its inputs (INPUT, the input's real path, and
 # the Debian source package it came from; empty for ours and the toolkit's).
