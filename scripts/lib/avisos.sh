@@ -34,8 +34,9 @@ avisos_componente() {
     gcc-[0-9]* | gcc-mingw-w64 | gcc-[0-9]*-cross*) echo gcc ;;
     glibc | cross-toolchain-base*) echo glibc ;;
     mingw-w64)
+      # winpthreads is also linked as libpthread.a, the same archive.
       case $(basename "$entrada") in
-        libwinpthread*) echo winpthreads ;;
+        libwinpthread* | libpthread*) echo winpthreads ;;
         *) echo mingw-w64 ;;
       esac ;;
     *) echo "" ;;
