@@ -180,13 +180,14 @@ avisos_cabecera() {
 }
 
 # The inputs the linker took into the program, from its map: each archive
-# member it pulled in, and each object file it loaded. Shared libraries
-# stay outside the program and are left out.
+# member it pulled in, as ARCHIVE(MEMBER), and each object file it loaded. Shared libraries
+# stay outside the program and are left out (the map's list of those it
+# kept, "As-needed library included...", too).
 avisos_entradas() {
   awk '
     /^Archive member included/ { miembros = 1; next }
-    /^(Discarded input sections|Allocating common symbols|Memory Configuration)/ { miembros = 0 }
-    miembros && /^[^ \t].*\(.*\)$/ { a = $0; sub(/\(.*$/, "", a); print a; next }
+    /^(As-needed library included|Discarded input sections|Allocating common symbols|Memory Configuration)/ { miembros = 0 }
+    miembros && /^[^ \t]/ { print; next }
     /^LOAD / { f = $2; if (f ~ /\.(o|obj)$/) print f }
   ' "$1" | LC_ALL=C sort -u
 }
@@ -203,16 +204,24 @@ avisos_preparar() {
   local -A paquetes=() vistos=()
   local entrada real paquete fuente id sin=()
   : >"$componentes.enlace.tmp"
+  local -A de_archivo=()
+  local archivo
   while IFS= read -r entrada; do
-    real=$(cd "$(dirname "$programa")" && realpath -m "$entrada")
-    paquete="" fuente=""
-    case $real in
-      "$toolkit"/* | /morvane/*) ;;
-      /*)
-        paquete=$(dpkg -S "$real" 2>/dev/null | head -n 1 | cut -d: -f1) || true
-        [ -n "$paquete" ] && fuente=$(dpkg-query -W -f='${source:Package}' "$paquete") ;;
-    esac
-    id=$(avisos_componente "$entrada" "$real" "$fuente" "$toolkit")
+    # A member is classed by its archive, each archive once.
+    archivo=${entrada%%(*}
+    if [ -z "${de_archivo[$archivo]:-}" ]; then
+      real=$(cd "$(dirname "$programa")" && realpath -m "$archivo")
+      paquete="" fuente=""
+      case $real in
+        "$toolkit"/* | /morvane/*) ;;
+        /*)
+          paquete=$(dpkg -S "$real" 2>/dev/null | head -n 1 | cut -d: -f1) || true
+          [ -n "$paquete" ] && fuente=$(dpkg-query -W -f='${source:Package}' "$paquete") ;;
+      esac
+      de_archivo[$archivo]="$real"$'\t'"$paquete"$'\t'"$fuente"
+    fi
+    IFS=$'\t' read -r real paquete fuente <<<"${de_archivo[$archivo]}"
+    id=$(avisos_componente "$archivo" "$real" "$fuente" "$toolkit")
     if [ -z "$id" ]; then
       sin+=("$real${paquete:+ (package $paquete, source $fuente)}")
       continue
