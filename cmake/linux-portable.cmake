@@ -20,3 +20,5 @@ target_link_libraries(morvane_tcltk INTERFACE
 add_link_options(-static-libstdc++ -static-libgcc)
 # The release program carries no symbols: a smaller download.
 add_link_options($<$<CONFIG:Release>:-s>)
+
+include(cmake/mapa-enlace.cmake)

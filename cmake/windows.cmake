@@ -40,3 +40,5 @@ add_link_options($<$<CONFIG:Release>:-s> -Wl,--no-insert-timestamp)
 # ASLR with high entropy and DEP, asked for rather than left to the
 # linker's defaults (binutils before 2.36 sets none of them).
 add_link_options(-Wl,--dynamicbase,--high-entropy-va,--nxcompat)
+
+include(cmake/mapa-enlace.cmake)

@@ -108,15 +108,22 @@ obra_preparada() {
   echo "$tarball"
 }
 
+# Raised whenever what a machine holds beyond its pinned lists changes (the
+# header packages' copyright files, say), so that an older machine is never
+# taken for a new one.
+OBRA_RECETA=2
+
 # The machine's name: what it holds.
 obra_clave() {
-  cat "$2/scripts/obra/$1.versiones" "$2/scripts/obra/cabeceras.sha256" | sha256sum | cut -c1-16
+  { cat "$2/scripts/obra/$1.versiones" "$2/scripts/obra/cabeceras.sha256"; echo "receta $OBRA_RECETA"; } |
+    sha256sum | cut -c1-16
 }
 
 # The header-only libraries (nlohmann-json with its CMake files, stb): the
 # packages of the suite of the pinned sources, fetched through a private apt
 # configuration, checked against scripts/obra/cabeceras.sha256, and only
-# their headers unpacked where Debian puts them. Headers are the same on any
+# their headers and copyright files unpacked where Debian puts them (the
+# downloads' notices are taken from the latter). Headers are the same on any
 # system, and the tests on the host use these.
 obra_cabeceras() {
   local sumas="$1/scripts/obra/cabeceras.sha256" d=/tmp/cabeceras
@@ -138,7 +145,7 @@ obra_cabeceras() {
   for deb in "$MAQUINA$d/debs/"*.deb; do
     maquina_en rm -rf "$d/x"
     maquina_en dpkg-deb -x "$d/debs/$(basename "$deb")" "$d/x"
-    for parte in usr/include usr/share/cmake usr/share/pkgconfig; do
+    for parte in usr/include usr/share/cmake usr/share/pkgconfig usr/share/doc; do
       [ -d "$MAQUINA$d/x/$parte" ] || continue
       maquina_en mkdir -p "/$parte"
       maquina_en cp -r "$d/x/$parte/." "/$parte/"
