@@ -1,6 +1,7 @@
 // How long the event loop stalls while a held settings file is retried,
-// under Wine: the program's own save and retry policy run on a loop of
-// timers like Tk's, beside a 5 ms tick that measures its own lateness. The
+// under Wine: the program's own save and retry policy run on Tcl's event
+// loop (the one Tk's windows share), beside a 5 ms timer tick that measures
+// its own lateness, as `after` would. The
 // file is held by a handle of this process (Windows applies share modes
 // between handles, not processes) with the share mode given, for the time
 // given; the loop runs until the save has landed. Prints one line.
@@ -8,6 +9,7 @@
 #include "settings/escritura_atomica.h"
 #include "settings/reintentos.h"
 
+#include <tcl.h>
 #include <windows.h>
 
 #include <chrono>
@@ -16,7 +18,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <map>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -24,6 +26,18 @@ using namespace morvane;
 using Reloj = std::chrono::steady_clock;
 
 namespace {
+
+// A C++ function run once by a Tcl timer.
+void programar_tcl(Milisegundos t, std::function<void()> fn) {
+    auto* propia = new std::function<void()>(std::move(fn));
+    Tcl_CreateTimerHandler(
+        static_cast<int>(t.count()),
+        [](ClientData cd) {
+            std::unique_ptr<std::function<void()>> f(static_cast<std::function<void()>*>(cd));
+            (*f)();
+        },
+        propia);
+}
 
 double ms(Reloj::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
@@ -41,8 +55,7 @@ int wmain(int argc, wchar_t** argv) {
     const auto retencion = std::chrono::milliseconds(std::wcstoul(argv[3], nullptr, 10));
     std::ofstream(ruta, std::ios::binary) << "old";
 
-    // The loop: timers by due time, run in order, as Tcl_DoOneEvent does.
-    std::multimap<Reloj::time_point, std::function<void()>> timers;
+    Tcl_FindExecutable(nullptr);
     int intentos = 0;
     Reloj::duration mas_largo{0};
     Reintentos::Puertos puertos;
@@ -54,7 +67,7 @@ int wmain(int argc, wchar_t** argv) {
         return e;
     };
     puertos.ahora = [] { return Reloj::now(); };
-    puertos.programar = [&](Milisegundos t, std::function<void()> fn) { timers.emplace(Reloj::now() + t, fn); };
+    puertos.programar = programar_tcl;
     puertos.dormir = [](Milisegundos t) { std::this_thread::sleep_for(t); };
     Reintentos reintentos(puertos);
 
@@ -63,34 +76,36 @@ int wmain(int argc, wchar_t** argv) {
     std::function<void(Reloj::time_point)> tic = [&](Reloj::time_point debido) {
         const auto ahora = Reloj::now();
         if (ahora - debido > peor) peor = ahora - debido;
-        timers.emplace(ahora + TIC, [&, d = ahora + TIC] { tic(d); });
+        programar_tcl(TIC, [&, d = ahora + TIC] { tic(d); });
     };
-    timers.emplace(Reloj::now() + TIC, [&, d = Reloj::now() + TIC] { tic(d); });
+    programar_tcl(TIC, [&, d = Reloj::now() + TIC] { tic(d); });
+
+    // The same tick with no save at all first: what the machine alone costs.
+    const auto calma = Reloj::now();
+    while (Reloj::now() - calma < std::chrono::seconds(2)) Tcl_DoOneEvent(TCL_ALL_EVENTS);
+    const Reloj::duration sin_guardar = peor;
+    peor = Reloj::duration{0};
 
     HANDLE h = ::CreateFileW(ruta.c_str(), GENERIC_READ, compartir, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) return 2;
     const auto inicio = Reloj::now();
-    reintentos.guardar(ruta, "new");
     Reloj::time_point suelto{}, listo{};
+    programar_tcl(retencion, [&] {
+        ::CloseHandle(h);
+        h = INVALID_HANDLE_VALUE;
+        suelto = Reloj::now();
+    });
+    reintentos.guardar(ruta, "new");
     while (listo == Reloj::time_point{} && Reloj::now() - inicio < std::chrono::seconds(90)) {
-        if (h != INVALID_HANDLE_VALUE && Reloj::now() - inicio >= retencion) {
-            ::CloseHandle(h);
-            h = INVALID_HANDLE_VALUE;
-            suelto = Reloj::now();
-        }
-        const auto siguiente = timers.begin();
-        std::this_thread::sleep_until(siguiente->first);
-        auto fn = std::move(siguiente->second);
-        timers.erase(siguiente);
-        fn();
+        Tcl_DoOneEvent(TCL_ALL_EVENTS);
         if (h == INVALID_HANDLE_VALUE && !reintentos.pendiente() && leer(ruta) == "new") listo = Reloj::now();
     }
     int restos = 0;
     for (const auto& e : std::filesystem::directory_iterator(ruta.parent_path()))
         restos += e.path().filename() != L"morvane_config.json";
     std::printf("share %lu, held %.0f ms: %d tries, the longest %.1f ms; saved %.0f ms after the release; "
-                "the longest stall of a 5 ms tick %.1f ms; %d files left beside it\n",
+                "a 5 ms tick at most %.1f ms late (%.1f ms in 2 s without a save); %d files left beside it\n",
                 static_cast<unsigned long>(compartir), ms(retencion), intentos, ms(mas_largo),
-                listo == Reloj::time_point{} ? -1.0 : ms(listo - suelto), ms(peor), restos);
+                listo == Reloj::time_point{} ? -1.0 : ms(listo - suelto), ms(peor), ms(sin_guardar), restos);
     return listo == Reloj::time_point{} ? 3 : 0;
 }
