@@ -110,7 +110,7 @@ comprobar_encima() {
 # The checks of every wlroots stage. BRISK: "exacto" when brisk drags must
 # end where they were let go, "sigue" when they need only move and be saved.
 wlr_comprobar() {
-  local brusco=$1 g h antes
+  local brusco=$1 g h
   iniciar false
   comprobar_encima "at start"
   # A click into the program beneath takes the focus, not the top.
@@ -127,7 +127,6 @@ wlr_comprobar() {
   comprobar_arrastre "slow drag" "800 120 150 40"
 
   # A brisk drag: 12 px per event, 8 ms apart (a 125 Hz mouse at 1,500 px/s).
-  antes=$(cat "$config")
   read -ra g <<<"$(geometria v1)"
   arrastrar $((g[0] + 75)) $((g[1] + 20)) 0 12 15 8
   read -ra h <<<"$(geometria v1)"
@@ -135,21 +134,27 @@ wlr_comprobar() {
   if [ "$brusco" = exacto ]; then
     comprobar_arrastre "brisk drag" "800 300 150 40"
   else
-    comprobar_guardado "brisk drag"
+    # It moved, and the file holds its new place (so it changed).
     [ "${h[1]}" -gt "${g[1]}" ] || fallo "brisk drag: the cover did not move from $(geometria v1)"
-    [ "$(cat "$config")" != "$antes" ] || fallo "brisk drag: the file did not change"
+    comprobar_guardado "brisk drag"
   fi
 
-  # The same, diagonally, from the cover's first place: 15 events of
-  # (-8, +12) px, let go with the cover due at (680, 240).
-  iniciar false
-  arrastrar 875 80 -8 12 15 8
-  if [ "$brusco" = exacto ]; then
-    comprobar_arrastre "brisk diagonal drag" "680 240 150 40"
-  else
-    comprobar_guardado "brisk diagonal drag"
-    [ "$(geometria v1)" != "800 60 150 40" ] || fallo "brisk diagonal drag: the cover did not move"
-  fi
+  # Diagonally, from the cover's first place: 15 events of (-8, +12) px,
+  # let go with the cover due at (680, 240); 40 of (-12, +12), due at
+  # (320, 540). Where the compositor skips the last motion, these are the
+  # drags that most often end a step short without the release's own place.
+  local d
+  for d in "-8 12 15 680 240" "-12 12 40 320 540"; do
+    read -ra d <<<"$d"
+    iniciar false
+    arrastrar 875 80 "${d[0]}" "${d[1]}" "${d[2]}" 8
+    if [ "$brusco" = exacto ]; then
+      comprobar_arrastre "brisk diagonal drag of ${d[2]} events" "${d[3]} ${d[4]} 150 40"
+    else
+      comprobar_guardado "brisk diagonal drag of ${d[2]} events"
+      [ "$(geometria v1)" != "800 60 150 40" ] || fallo "brisk diagonal drag of ${d[2]} events: the cover did not move"
+    fi
+  done
 
   # A resize at the east edge, slowly, with the resize mode on: 1 px per
   # event, as the pointer starts 3 px from the edge.
