@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include <functional>
+
 using namespace std::chrono_literals;
 
 namespace {
@@ -24,6 +26,14 @@ protected:
         while (std::chrono::steady_clock::now() < fin) {
             if (!Tcl_DoOneEvent(TCL_DONT_WAIT)) prueba::dormir(1ms);
         }
+    }
+    // Runs events until pred holds or the time is up; returns its last answer.
+    bool procesar_hasta(const std::function<bool()>& pred, std::chrono::milliseconds limite = 10s) {
+        const auto fin = std::chrono::steady_clock::now() + limite;
+        while (!pred() && std::chrono::steady_clock::now() < fin) {
+            if (!Tcl_DoOneEvent(TCL_DONT_WAIT)) prueba::dormir(1ms);
+        }
+        return pred();
     }
     tk::Interprete tk;
 };
@@ -69,8 +79,9 @@ TEST_F(TkTest, errors_in_bindings_timers_and_idle_tasks_end_silently) {
         throw 1;
     });
     tk.despues(5, [&] { ++despues; });
+    // Each of the three runs (the binding once the window shows), and throws.
+    procesar_hasta([&] { return enlace >= 1 && temporizador == 1 && inactivo == 1 && despues == 1; });
     procesar(200ms);
-    // Each of the three ran, and threw.
     EXPECT_GE(enlace, 1);
     EXPECT_EQ(temporizador, 1);
     EXPECT_EQ(inactivo, 1);
