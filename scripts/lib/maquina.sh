@@ -103,6 +103,34 @@ maquina_base() {
   echo "$tarball"
 }
 
+# The tarball of SUITE for ARCH with PACKAGES installed, made once from its
+# base and reused: under emulation, installing them takes minutes at every
+# run. Named after the packages asked for.
+maquina_con() {
+  local suite=$1 arch=$2 clave tarball
+  shift 2
+  clave=$(printf '%s\n' "$@" | LC_ALL=C sort | sha256sum | cut -c1-12)
+  tarball="$MAQUINA_CACHE/debian-$suite-$arch-con-$clave.tar"
+  if [ ! -f "$tarball" ]; then
+    echo "maquina: $suite for $arch with $* (once; kept in $tarball)" >&2
+    # A subshell: its own machine and trap.
+    (
+      set -e
+      maquina_abrir "$suite" "$arch"
+      trap maquina_cerrar EXIT
+      maquina_en apt-get -q update >&2
+      maquina_en env DEBIAN_FRONTEND=noninteractive \
+        apt-get -q install -y --no-install-recommends "$@" >&2
+      local obra
+      obra=$(mktemp "$MAQUINA_CACHE/.debian-$suite-$arch-con-XXXXXX")
+      maquina_empacar "$obra"
+      trap - EXIT
+      mv "$obra" "$tarball"
+    ) || return 1
+  fi
+  echo "$tarball"
+}
+
 # Unpacks a fresh root of SUITE [ARCH] under the temporary folder and mounts
 # what a running system has. Call maquina_cerrar when done (a trap on EXIT).
 maquina_abrir() {
