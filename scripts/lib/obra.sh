@@ -4,6 +4,9 @@
 # glibc newer than 2.31; bullseye is final, so its packages no longer
 # change. The Windows program is built on Debian 12 (bookworm): Debian 11's
 # MinGW linker (binutils 2.35) crashes when asked for ASLR (--dynamicbase).
+# The same Debian 11 machine cross-builds the 64-bit ARM program, with
+# Debian's GCC for aarch64 and arm64's libraries installed beside amd64's
+# (asked for as NAME:arm64 in scripts/obra/paquetes).
 # Every package of a machine is pinned to one version in
 # scripts/obra/SUITE.versiones; what comes from Debian 12 into the Debian 11
 # machine (the Tcl/Tk 8.6.13 sources, the header-only libraries) is pinned to
