@@ -113,19 +113,17 @@ maquina_con() {
   tarball="$MAQUINA_CACHE/debian-$suite-$arch-con-$clave.tar"
   if [ ! -f "$tarball" ]; then
     echo "maquina: $suite for $arch with $* (once; kept in $tarball)" >&2
-    # A subshell: its own machine and trap.
+    # A subshell: its own machine and trap. Its steps are chained, for
+    # errexit does not hold on the left of ||.
     (
-      set -e
-      maquina_abrir "$suite" "$arch"
+      maquina_abrir "$suite" "$arch" || exit 1
       trap maquina_cerrar EXIT
-      maquina_en apt-get -q update >&2
-      maquina_en env DEBIAN_FRONTEND=noninteractive \
-        apt-get -q install -y --no-install-recommends "$@" >&2
-      local obra
-      obra=$(mktemp "$MAQUINA_CACHE/.debian-$suite-$arch-con-XXXXXX")
-      maquina_empacar "$obra"
+      maquina_en apt-get -q update >&2 &&
+        maquina_en env DEBIAN_FRONTEND=noninteractive \
+          apt-get -q install -y --no-install-recommends "$@" >&2 || exit 1
+      obra=$(mktemp "$MAQUINA_CACHE/.debian-$suite-$arch-con-XXXXXX") || exit 1
+      maquina_empacar "$obra" && mv "$obra" "$tarball" || { rm -f "$obra"; exit 1; }
       trap - EXIT
-      mv "$obra" "$tarball"
     ) || return 1
   fi
   echo "$tarball"
