@@ -8,8 +8,12 @@
 #   maquina_en apt-get update       # clean environment, as root
 #   maquina_aislada some-test       # also in a network namespace of its own
 #
+# A second argument names another Debian architecture (maquina_abrir trixie
+# arm64): such a machine runs under qemu-user, which maquina_qemu registers.
+#
 # The archive is the one this machine's own apt configuration names (or
-# MORVANE_ARCHIVO); only the suite changes. Needs root, debootstrap and unshare.
+# MORVANE_ARCHIVO); only the suite and the architecture change. Needs root,
+# debootstrap and unshare; another architecture also qemu-user-static.
 
 MAQUINA=
 MAQUINA_CACHE=${MORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvane}
@@ -38,16 +42,53 @@ maquina_uri() {
   return 1
 }
 
-# The tarball of a minbase SUITE, made once (a few minutes) and reused.
+# This machine's own Debian architecture.
+maquina_arquitectura() { dpkg --print-architecture 2>/dev/null || echo amd64; }
+
+# Programs of Debian's architecture ARCH run here: natively, or through
+# qemu-user registered with binfmt_misc. Registered with the F flag, the
+# emulator is opened once here and serves inside any root, which needs no
+# copy of it. Left registered: it only lets programs run that otherwise
+# could not start at all, and stages running side by side share it.
+maquina_qemu() {
+  local arch=$1 qemu
+  [ "$arch" = "$(maquina_arquitectura)" ] && return 0
+  case $arch in
+    arm64) qemu=aarch64 ;;
+    *) echo "maquina: no emulator known for $arch" >&2; return 1 ;;
+  esac
+  [ -f /proc/sys/fs/binfmt_misc/status ] ||
+    mount -t binfmt_misc binfmt_misc /proc/sys/fs/binfmt_misc
+  [ -f "/proc/sys/fs/binfmt_misc/qemu-$qemu" ] && return 0
+  if [ ! -f "/usr/share/binfmts/qemu-$qemu" ]; then
+    echo "maquina: qemu-user-static is not installed (for $arch)" >&2
+    return 1
+  fi
+  update-binfmts --import "qemu-$qemu" >/dev/null 2>&1 || true
+  update-binfmts --enable "qemu-$qemu" >/dev/null 2>&1 || true
+  # Two stages at once may race to register: one of them suffices.
+  [ -f "/proc/sys/fs/binfmt_misc/qemu-$qemu" ] || {
+    echo "maquina: could not register qemu-$qemu with binfmt_misc" >&2
+    return 1
+  }
+}
+
+# The tarball of a minbase SUITE for ARCH (this machine's own when left
+# out), made once (a few minutes; under emulation several) and reused.
 maquina_base() {
-  local suite=$1 tarball="$MAQUINA_CACHE/debian-$1-minbase.tar"
+  local suite=$1 arch=${2:-$(maquina_arquitectura)} nombre
+  nombre=$suite
+  [ "$arch" = "$(maquina_arquitectura)" ] || nombre="$suite-$arch"
+  local tarball="$MAQUINA_CACHE/debian-$nombre-minbase.tar"
   if [ ! -f "$tarball" ]; then
     local uri obra
     uri=$(maquina_uri)
+    maquina_qemu "$arch" || return 1
     mkdir -p "$MAQUINA_CACHE"
-    obra=$(mktemp -d "$MAQUINA_CACHE/.debian-$suite-XXXXXX")
-    echo "maquina: debootstrap $suite (once; kept in $tarball)" >&2
-    if ! debootstrap --variant=minbase --include=ca-certificates,git "$suite" "$obra/raiz" "$uri" >"$obra/log" 2>&1; then
+    obra=$(mktemp -d "$MAQUINA_CACHE/.debian-$nombre-XXXXXX")
+    echo "maquina: debootstrap $suite for $arch (once; kept in $tarball)" >&2
+    if ! debootstrap --arch="$arch" --variant=minbase --include=ca-certificates,git \
+      "$suite" "$obra/raiz" "$uri" >"$obra/log" 2>&1; then
       tail -n 20 "$obra/log" >&2
       rm -rf "$obra"
       return 1
@@ -62,12 +103,39 @@ maquina_base() {
   echo "$tarball"
 }
 
-# Unpacks a fresh root of SUITE under the temporary folder and mounts what a
-# running system has. Call maquina_cerrar when done (a trap on EXIT).
+# The tarball of SUITE for ARCH with PACKAGES installed, made once from its
+# base and reused: under emulation, installing them takes minutes at every
+# run. Named after the packages asked for.
+maquina_con() {
+  local suite=$1 arch=$2 clave tarball
+  shift 2
+  clave=$(printf '%s\n' "$@" | LC_ALL=C sort | sha256sum | cut -c1-12)
+  tarball="$MAQUINA_CACHE/debian-$suite-$arch-con-$clave.tar"
+  if [ ! -f "$tarball" ]; then
+    echo "maquina: $suite for $arch with $* (once; kept in $tarball)" >&2
+    # A subshell: its own machine and trap. Its steps are chained, for
+    # errexit does not hold on the left of ||.
+    (
+      maquina_abrir "$suite" "$arch" || exit 1
+      trap maquina_cerrar EXIT
+      maquina_en apt-get -q update >&2 &&
+        maquina_en env DEBIAN_FRONTEND=noninteractive \
+          apt-get -q install -y --no-install-recommends "$@" >&2 || exit 1
+      obra=$(mktemp "$MAQUINA_CACHE/.debian-$suite-$arch-con-XXXXXX") || exit 1
+      maquina_empacar "$obra" && mv "$obra" "$tarball" || { rm -f "$obra"; exit 1; }
+      trap - EXIT
+    ) || return 1
+  fi
+  echo "$tarball"
+}
+
+# Unpacks a fresh root of SUITE [ARCH] under the temporary folder and mounts
+# what a running system has. Call maquina_cerrar when done (a trap on EXIT).
 maquina_abrir() {
-  local tarball
-  tarball=$(maquina_base "$1") || return 1
-  maquina_desempacar "$tarball" "$1"
+  local tarball arch=${2:-$(maquina_arquitectura)}
+  tarball=$(maquina_base "$1" "$arch") || return 1
+  maquina_qemu "$arch" || return 1
+  maquina_desempacar "$tarball" "$1${2:+-$2}"
 }
 
 # The same from any machine's TARBALL (maquina_base's, maquina_obra's);

@@ -4,6 +4,9 @@
 # glibc newer than 2.31; bullseye is final, so its packages no longer
 # change. The Windows program is built on Debian 12 (bookworm): Debian 11's
 # MinGW linker (binutils 2.35) crashes when asked for ASLR (--dynamicbase).
+# The same Debian 11 machine cross-builds the 64-bit ARM program, with
+# Debian's GCC for aarch64 and arm64's libraries installed beside amd64's
+# (asked for as NAME:arm64 in scripts/obra/paquetes).
 # Every package of a machine is pinned to one version in
 # scripts/obra/SUITE.versiones; what comes from Debian 12 into the Debian 11
 # machine (the Tcl/Tk 8.6.13 sources, the header-only libraries) is pinned to
@@ -73,19 +76,28 @@ obra_preparada() {
       maquina_abrir "$suite"
       trap maquina_cerrar EXIT
       echo "obra: installing the build machine's packages (once; kept in $tarball)" >&2
-      maquina_en apt-get -q update >&2
       local pedidos
       if [ -n "${MORVANE_OBRA_RENOVAR:-}" ]; then
         pedidos=$(grep -v '^#' "$raiz/scripts/obra/paquetes")
       else
         pedidos=$(grep -v '^#' "$versiones")
       fi
+      # Packages of another architecture (NAME:ARCH, for cross-building)
+      # need it added first.
+      local ajena
+      for ajena in $(sed -nE 's/^[^=:#]+:([a-z0-9]+)(=.*)?$/\1/p' <<<"$pedidos" | sort -u); do
+        [ "$ajena" = "$(maquina_en dpkg --print-architecture)" ] ||
+          maquina_en dpkg --add-architecture "$ajena"
+      done
+      maquina_en apt-get -q update >&2
       # shellcheck disable=SC2086
       maquina_en env DEBIAN_FRONTEND=noninteractive \
         apt-get -q install -y --no-install-recommends --allow-downgrades $pedidos >&2
       obra_cabeceras "$raiz"
       local tiene
-      tiene=$(maquina_en dpkg-query -W -f='${Package}=${Version}\n' | LC_ALL=C sort)
+      # With a second architecture, a package that both may hold is named
+      # with its own.
+      tiene=$(maquina_en dpkg-query -W -f='${binary:Package}=${Version}\n' | LC_ALL=C sort)
       if [ -n "${MORVANE_OBRA_RENOVAR:-}" ]; then
         {
           echo "# Every package of the build machine at its version; written by"
@@ -158,10 +170,17 @@ obra_cabeceras() {
 
 # Inside the machine: the hardening Debian's own packages get (stack
 # protector, fortified calls, full RELRO; PIE is the compiler's default),
-# from dpkg-buildflags, as BANDERAS_C, BANDERAS_CXX and BANDERAS_LD. The
-# optimization and debug flags stay the build's own, and so does the mapping
-# of file names.
+# from dpkg-buildflags, as BANDERAS_C, BANDERAS_CXX and BANDERAS_LD, for the
+# processor built for (x86_64, the default, or aarch64). The optimization
+# and debug flags stay the build's own, and so does the mapping of file
+# names.
 obra_banderas() {
+  local -x DEB_HOST_ARCH
+  case ${1:-x86_64} in
+    x86_64) DEB_HOST_ARCH=amd64 ;;
+    aarch64) DEB_HOST_ARCH=arm64 ;;
+    *) echo "obra: no flags for $1" >&2; return 1 ;;
+  esac
   local -x DEB_BUILD_MAINT_OPTIONS="hardening=+all reproducible=-fixfilepath"
   local -x DEB_CFLAGS_MAINT_STRIP="-g -O2" DEB_CXXFLAGS_MAINT_STRIP="-g -O2"
   local cpp
@@ -169,4 +188,13 @@ obra_banderas() {
   BANDERAS_C="$cpp $(dpkg-buildflags --get CFLAGS)"
   BANDERAS_CXX="$cpp $(dpkg-buildflags --get CXXFLAGS)"
   BANDERAS_LD=$(dpkg-buildflags --get LDFLAGS)
+  if [ "$DEB_HOST_ARCH" = arm64 ]; then
+    # Return addresses signed (PAC), which each function does for itself
+    # and processors before ARMv8.3 skip. Not BTI: the linker marks a
+    # program for it only when every object is, and Debian 11's C runtime
+    # start files, libgcc and C++ runtime are not, so it would not be
+    # enforced anyway.
+    BANDERAS_C="$BANDERAS_C -mbranch-protection=pac-ret"
+    BANDERAS_CXX="$BANDERAS_CXX -mbranch-protection=pac-ret"
+  fi
 }
