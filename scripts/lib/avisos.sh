@@ -82,7 +82,7 @@ avisos_tramo() {
 
 # A package's Debian copyright file.
 avisos_copyright() {
-  local f="/usr/share/doc/$1/copyright"
+  local f="/usr/share/doc/${1%%:*}/copyright"
   [ -f "$f" ] || { echo "avisos: no $f" >&2; return 1; }
   cat "$f"
 }
@@ -113,7 +113,7 @@ avisos_texto() {
       avisos_tramo /usr/include/stb/stb_image.h '^This software is available under 2 licenses' \
         '^WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE\.$' ;;
     gcc)
-      local f="/usr/share/doc/$1/copyright"
+      local f="/usr/share/doc/${1%%:*}/copyright"
       [ -f "$f" ] || { echo "avisos: no $f" >&2; return 1; }
       echo "Linked in from the compiler's runtime. From Debian's copyright file of GCC:"
       echo
@@ -144,7 +144,7 @@ avisos_paquete() {
   sha=$(apt-cache show "$paquete=$version" | awk '/^SHA256:/ { print $2; exit }')
   archivo=$(apt-cache show "$paquete=$version" | awk '/^Filename:/ { print $2; exit }')
   [ -n "$sha" ] && [ -n "$archivo" ] || { echo "avisos: no SHA-256 for $paquete=$version in the archive's index" >&2; return 1; }
-  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$id" "$(avisos_nombre "$id")" "$paquete" "$version" \
+  printf '%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\t%s\n' "$id" "$(avisos_nombre "$id")" "${paquete%%:*}" "$version" \
     "$fuente" "$version_fuente" "$arq" "$sha" "$(basename "$archivo")" "$(avisos_licencia "$id")"
 }
 
@@ -215,7 +215,9 @@ avisos_preparar() {
       case $real in
         "$toolkit"/* | /morvane/*) ;;
         /*)
-          paquete=$(dpkg -S "$real" 2>/dev/null | head -n 1 | cut -d: -f1) || true
+          # As dpkg names it: with its architecture where the build machine
+          # holds it for two (libc6-dev for x86_64 and for ARM).
+          paquete=$(dpkg -S "$real" 2>/dev/null | head -n 1 | sed 's/: .*//') || true
           [ -n "$paquete" ] && fuente=$(dpkg-query -W -f='${source:Package}' "$paquete") ;;
       esac
       de_archivo[$archivo]="$real"$'\t'"$paquete"$'\t'"$fuente"
@@ -231,7 +233,11 @@ avisos_preparar() {
     [ -n "$paquete" ] && paquetes[$id]="${paquetes[$id]:-} $paquete"
   done < <(avisos_entradas "$mapa")
   if [ ${#sin[@]} -gt 0 ]; then
-    printf 'avisos: no notice for what %s holds from %s\n' "$(basename "$programa")" "${sin[@]}" >&2
+    local nombre
+    nombre=$(basename "$programa")
+    for real in "${sin[@]}"; do
+      echo "avisos: no notice for what $nombre holds from $real" >&2
+    done
     return 1
   fi
   [ -n "${vistos[tcl]:-}" ] && [ -n "${vistos[tk]:-}" ] ||
