@@ -3,13 +3,12 @@
 // gtest first: the X11 headers under tk.h define None.
 #include <gtest/gtest.h>
 
+#include "support/eventos.h"
 #include "support/servidor_x.h"
 #include "tk/interprete.h"
 #include "tk/variable.h"
 
 #include <unistd.h>
-
-#include <functional>
 
 using namespace std::chrono_literals;
 
@@ -21,20 +20,7 @@ protected:
     static void TearDownTestSuite() { delete servidor_; }
     static prueba::ServidorX* servidor_;
 
-    void procesar(std::chrono::milliseconds t = 50ms) {
-        const auto fin = std::chrono::steady_clock::now() + t;
-        while (std::chrono::steady_clock::now() < fin) {
-            if (!Tcl_DoOneEvent(TCL_DONT_WAIT)) prueba::dormir(1ms);
-        }
-    }
-    // Runs events until pred holds or the time is up; returns its last answer.
-    bool procesar_hasta(const std::function<bool()>& pred, std::chrono::milliseconds limite = 10s) {
-        const auto fin = std::chrono::steady_clock::now() + limite;
-        while (!pred() && std::chrono::steady_clock::now() < fin) {
-            if (!Tcl_DoOneEvent(TCL_DONT_WAIT)) prueba::dormir(1ms);
-        }
-        return pred();
-    }
+    static void procesar(std::chrono::milliseconds t = 50ms) { prueba::procesar(t); }
     tk::Interprete tk;
 };
 prueba::ServidorX* TkTest::servidor_ = nullptr;
@@ -80,7 +66,7 @@ TEST_F(TkTest, errors_in_bindings_timers_and_idle_tasks_end_silently) {
     });
     tk.despues(5, [&] { ++despues; });
     // Each of the three runs (the binding once the window shows), and throws.
-    procesar_hasta([&] { return enlace >= 1 && temporizador == 1 && inactivo == 1 && despues == 1; });
+    prueba::procesar_hasta([&] { return enlace >= 1 && temporizador == 1 && inactivo == 1 && despues == 1; }, 10s);
     procesar(200ms);
     EXPECT_GE(enlace, 1);
     EXPECT_EQ(temporizador, 1);

@@ -6,6 +6,7 @@
 #include "settings/config.h"
 #include "settings/rutas.h"
 #include "support/carpeta.h"
+#include "support/eventos.h"
 #include "support/proceso.h"
 #include "tk/interprete.h"
 #include "tk/variable.h"
@@ -21,22 +22,6 @@
 
 namespace prueba {
 
-// Runs the toolkit's pending events until pred holds or the time is up.
-inline bool procesar_hasta(const std::function<bool()>& pred,
-                           std::chrono::milliseconds limite = std::chrono::seconds(5)) {
-    const auto fin = std::chrono::steady_clock::now() + limite;
-    while (std::chrono::steady_clock::now() < fin) {
-        while (Tcl_DoOneEvent(TCL_DONT_WAIT)) {
-        }
-        if (pred()) return true;
-        dormir(std::chrono::milliseconds(5));
-    }
-    return pred();
-}
-
-inline void procesar(std::chrono::milliseconds t) {
-    procesar_hasta([] { return false; }, t);
-}
 
 struct ProgramaEnProceso {
     Carpeta carpeta;
