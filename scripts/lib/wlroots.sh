@@ -93,10 +93,53 @@ guardado_igual() { [ "$(registro v1)" = "$(geometria v1)" ]; }
 comprobar_guardado() {
   esperar 5 guardado_igual || fallo "$1: the file holds $(registro v1), the cover stands at $(geometria v1)"
 }
-# comprobar_arrastre WHAT "X Y W H": the drag ended there, and the file holds it.
-comprobar_arrastre() {
-  comprobar_guardado "$1"
-  [ "$(geometria v1)" = "$2" ] || fallo "$1: the cover stands at $(geometria v1), not at $2 where it was let go"
+
+# mas_alla "START" "DUE" "END" STEPS: END lies one or two whole steps of the
+# drag (from START to DUE in STEPS events) beyond DUE, to the pixel, or to
+# one pixel where a step is 4 px or more (the compositor rounds positions).
+mas_alla() {
+  local -a a b c
+  local k i paso resto
+  read -ra a <<<"$1"
+  read -ra b <<<"$2"
+  read -ra c <<<"$3"
+  for k in 1 2; do
+    for i in 0 1 2 3; do
+      paso=$(((b[i] - a[i]) / $4))
+      resto=$((c[i] - b[i] - k * paso))
+      [ "$resto" -eq 0 ] || { [ "${resto#-}" -eq 1 ] && [ "${paso#-}" -ge 4 ]; } || continue 2
+    done
+    return 0
+  done
+  return 1
+}
+
+# arrastre_exacto WHAT RESIZE X0 Y0 DX DY STEPS MS "X Y W H": from a fresh
+# start (iniciar RESIZE), the drag (arrastrar X0 Y0 DX DY STEPS MS) ends at
+# "X Y W H", where it was let go, and the file holds it.
+# XWayland places each motion by the cover's place as it knows it; the
+# compositor measured it against its own. When our last move reaches XWayland
+# first, a motion reads one or two steps ahead of the pointer, and the program
+# is shown nothing that tells. In mid-drag the next motion mends it; at the
+# last one nothing does. So an end beyond the let-go point by whole steps of
+# the drag is said and the drag made once more; ending short, anywhere else,
+# or beyond again, fails.
+arrastre_exacto() {
+  local que=$1 resize=$2 debido=$9 vez inicio final
+  for vez in 1 2; do
+    iniciar "$resize"
+    inicio=$(geometria v1)
+    arrastrar "$3" "$4" "$5" "$6" "$7" "$8"
+    comprobar_guardado "$que"
+    final=$(geometria v1)
+    [ "$final" != "$debido" ] || return 0
+    if [ "$vez" = 1 ] && mas_alla "$inicio" "$debido" "$final" "$7"; then
+      decir "$que: the cover ended at $final, whole steps beyond $debido where it was let go" \
+        "(the compositor measured the last motion against the cover's place before); once more"
+      continue
+    fi
+    fallo "$que: the cover stands at $final, not at $debido where it was let go"
+  done
 }
 
 # Both covers at their places, black, over foot fullscreen.
@@ -123,18 +166,18 @@ wlr_comprobar() {
   decir "the covers stay on top of foot fullscreen, after a click into it and after it restarts"
 
   # A slow drag: 4 px per event, 40 ms apart.
-  arrastrar 875 80 0 4 15 40
-  comprobar_arrastre "slow drag" "800 120 150 40"
+  arrastre_exacto "slow drag" false 875 80 0 4 15 40 "800 120 150 40"
 
   # A brisk drag: 12 px per event, 8 ms apart (a 125 Hz mouse at 1,500 px/s).
-  read -ra g <<<"$(geometria v1)"
-  arrastrar $((g[0] + 75)) $((g[1] + 20)) 0 12 15 8
-  read -ra h <<<"$(geometria v1)"
-  decir "a brisk drag of 180 px moved the cover $((h[1] - g[1])) px"
   if [ "$brusco" = exacto ]; then
-    comprobar_arrastre "brisk drag" "800 300 150 40"
+    arrastre_exacto "brisk drag" false 875 80 0 12 15 8 "800 240 150 40"
   else
-    # It moved, and the file holds its new place (so it changed).
+    # From where the slow drag left it: it moved, and the file holds its
+    # new place (so it changed).
+    read -ra g <<<"$(geometria v1)"
+    arrastrar $((g[0] + 75)) $((g[1] + 20)) 0 12 15 8
+    read -ra h <<<"$(geometria v1)"
+    decir "a brisk drag of 180 px moved the cover $((h[1] - g[1])) px"
     [ "${h[1]}" -gt "${g[1]}" ] || fallo "brisk drag: the cover did not move from $(geometria v1)"
     comprobar_guardado "brisk drag"
   fi
@@ -146,11 +189,11 @@ wlr_comprobar() {
   local d
   for d in "-8 12 15 680 240" "-12 12 40 320 540"; do
     read -ra d <<<"$d"
-    iniciar false
-    arrastrar 875 80 "${d[0]}" "${d[1]}" "${d[2]}" 8
     if [ "$brusco" = exacto ]; then
-      comprobar_arrastre "brisk diagonal drag of ${d[2]} events" "${d[3]} ${d[4]} 150 40"
+      arrastre_exacto "brisk diagonal drag of ${d[2]} events" false 875 80 "${d[@]:0:3}" 8 "${d[3]} ${d[4]} 150 40"
     else
+      iniciar false
+      arrastrar 875 80 "${d[0]}" "${d[1]}" "${d[2]}" 8
       comprobar_guardado "brisk diagonal drag of ${d[2]} events"
       [ "$(geometria v1)" != "800 60 150 40" ] || fallo "brisk diagonal drag of ${d[2]} events: the cover did not move"
     fi
@@ -158,9 +201,7 @@ wlr_comprobar() {
 
   # A resize at the east edge, slowly, with the resize mode on: 1 px per
   # event, as the pointer starts 3 px from the edge.
-  iniciar true
-  arrastrar 947 80 1 0 30 40
-  comprobar_arrastre "resize drag" "800 60 180 40"
+  arrastre_exacto "resize drag" true 947 80 1 0 30 40 "800 60 180 40"
 }
 
 # How far drags of each speed follow: where the cover ended against where

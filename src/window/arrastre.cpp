@@ -55,7 +55,8 @@ void VentanaTapadora::arrastrar(const tk::Evento& event) {
 void VentanaTapadora::finalizar_arrastre(const tk::Evento& event) {
     // The release is the drag's last step. A compositor may skip the last
     // motion (labwc does when the window has just moved under the pointer),
-    // but the release still carries where the button was let go.
+    // but XWayland still adds that move to its pointer, so the release
+    // carries where the button was let go.
     arrastrar(event);
     guardar_lugar();
 }
