@@ -100,19 +100,26 @@ TEST_F(ArranqueTest, open_windows_are_set_topmost_again_every_two_seconds) {
     Carpeta registro;
     Proceso xev({"xev", "-root", "-event", "substructure"}, {}, registro / "xev.txt");
     dormir(300ms);
+    const auto inicio = std::chrono::steady_clock::now();
     Programa p;
     p.iniciar();
     const std::string v1 = p.ventana("v1"), v2 = p.ventana("v2");
-    dormir(3000ms);  // runs at about 0 s and 2 s
-    EXPECT_EQ(reafirmaciones(leer(registro / "xev.txt"), v1), 2);
-    EXPECT_EQ(reafirmaciones(leer(registro / "xev.txt"), v2), 2);
+    const auto cuenta = [&](const std::string& v) { return reafirmaciones(leer(registro / "xev.txt"), v); };
+    // A busy machine may hold a run back, never bring one forward: the runs
+    // are waited for, and checked against one at start and one every 2 s since.
+    const auto a_lo_sumo = [&] { return 1 + int((std::chrono::steady_clock::now() - inicio) / 2000ms); };
+    ASSERT_TRUE(esperar_hasta([&] { return cuenta(v1) >= 2 && cuenta(v2) >= 2; }));
+    EXPECT_LE(cuenta(v1), a_lo_sumo());
+    EXPECT_LE(cuenta(v2), a_lo_sumo());
 
     mover_puntero(870, 70);
     clic(1, 2);
     ASSERT_TRUE(esperar_hasta([&] { return p.ventana("v1").empty(); }));
-    dormir(4000ms);  // two more runs, for "v2" alone
-    EXPECT_EQ(reafirmaciones(leer(registro / "xev.txt"), v1), 2);
-    EXPECT_EQ(reafirmaciones(leer(registro / "xev.txt"), v2), 4);
+    dormir(300ms);  // what the server sent before the close has reached xev's file
+    const int de_v1 = cuenta(v1), de_v2 = cuenta(v2);
+    ASSERT_TRUE(esperar_hasta([&] { return cuenta(v2) >= de_v2 + 2; })) << "\"v2\" alone goes on";
+    EXPECT_LE(cuenta(v2), a_lo_sumo());
+    EXPECT_EQ(cuenta(v1), de_v1) << "a closed window is never set topmost again";
 }
 
 }  // namespace
