@@ -80,7 +80,9 @@ protected:
     static void arrastrar_y_comprobar(Programa& p, int x0, int y0, int x1, int y1, Geometria esperada) {
         ASSERT_FALSE(p.id.empty());
         prueba::arrastrar_puntero(x0, y0, x1, y1);
-        ASSERT_TRUE(prueba::esperar_hasta([&] { return p.guardado(); }));
+        // The file may already hold an earlier drag: this one's save is waited for.
+        prueba::esperar_hasta([&] { return p.guardado() && p.registro() == esperada; });
+        ASSERT_TRUE(p.guardado());
         prueba::esperar_hasta([&] { return p.geometria() == esperada; });
         ASSERT_EQ(p.geometria(), esperada);
         EXPECT_EQ(p.registro(), esperada);
