@@ -8,8 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <memory>
+#include <ostream>
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -58,6 +62,47 @@ bool cartel_visible(const prueba::Geometria& g, uint32_t fondo, uint32_t tinta) 
     for (int y = g.y + g.h / 2 - 6; y <= g.y + g.h / 2 + 6; y += 2)
         for (int x = g.x + g.w / 2 - 40; x <= g.x + g.w / 2 + 40; x += 2) de_tinta += prueba::pixel(x, y) == tinta;
     return de_tinta >= 5;
+}
+
+// The box of every pixel that is not the window's white, in window
+// coordinates (right and bottom exclusive), once two looks agree.
+struct Caja {
+    int izquierda = 0, arriba = 0, derecha = 0, abajo = 0;
+    bool operator==(const Caja&) const = default;
+};
+void PrintTo(const Caja& c, std::ostream* os) {
+    *os << (c.derecha - c.izquierda) << "x" << (c.abajo - c.arriba) << " at (" << c.izquierda << ", " << c.arriba
+        << ")";
+}
+bool a_un_pixel(const Caja& a, const Caja& b) {
+    return std::abs(a.izquierda - b.izquierda) <= 1 && std::abs(a.arriba - b.arriba) <= 1 &&
+           std::abs(a.derecha - b.derecha) <= 1 && std::abs(a.abajo - b.abajo) <= 1;
+}
+std::optional<Caja> tinta(const prueba::Geometria& g) {
+    auto mirar = [&]() -> std::optional<Caja> {
+        const auto v = prueba::pixeles(g.x, g.y, g.w, g.h);
+        if (v.size() != static_cast<size_t>(g.w) * static_cast<size_t>(g.h)) return std::nullopt;
+        std::optional<Caja> c;
+        for (int y = 0; y < g.h; ++y)
+            for (int x = 0; x < g.w; ++x) {
+                if (v[static_cast<size_t>(y * g.w + x)] == 0xFFFFFF) continue;
+                if (!c) c = Caja{x, y, x + 1, y + 1};
+                c->izquierda = std::min(c->izquierda, x);
+                c->arriba = std::min(c->arriba, y);
+                c->derecha = std::max(c->derecha, x + 1);
+                c->abajo = std::max(c->abajo, y + 1);
+            }
+        return c;
+    };
+    std::optional<Caja> ultima;
+    prueba::esperar_hasta([&] {
+        const auto ahora = mirar();
+        const bool quieta = ahora && ahora == ultima;
+        ultima = ahora;
+        if (!quieta) prueba::dormir(100ms);
+        return quieta;
+    });
+    return ultima;
 }
 
 // Waits for the error box, then dismisses it with the pointer over it.
@@ -178,4 +223,64 @@ TEST(contenido_e2e_test, a_logo_path_beyond_ascii_is_shown_and_saved_back_unchan
     ASSERT_TRUE(prueba::esperar_hasta([&] { return std::filesystem::exists(p.config); }));
     prueba::dormir(200ms);
     EXPECT_EQ(prueba::leer(p.config), texto);
+}
+
+// Window sizes are pixels, so the caption is sized in pixels too: the same
+// picture at 96, 144 (Windows' 150 %) and 192 DPI (200 %), inside its
+// window. The menu still follows the display's scaling.
+TEST(contenido_e2e_test, the_caption_has_the_same_pixels_at_every_dpi_and_the_menu_grows) {
+    Documento doc = documento_por_defecto();
+    doc["color"] = "white";
+    doc["v1"]["w"] = 300;
+    doc["v1"]["h"] = 100;
+    doc["v1"]["x"] = 100;
+    doc["v1"]["y"] = 100;
+    doc["v2"]["x"] = 100;  // the default 150 x 40
+    doc["v2"]["y"] = 300;
+    std::map<std::string, Caja> a_96;
+    int menu_a_96 = 0;
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(testing::Message() << dpi << " DPI");
+        const prueba::ServidorX servidor(false, dpi);
+        Programa p;
+        p.configurar(doc);
+        p.iniciar();
+        for (const char* clave : {"v1", "v2"}) {
+            SCOPED_TRACE(clave);
+            const auto g = ventana(clave);
+            ASSERT_TRUE(g);
+            const auto c = tinta(*g);
+            ASSERT_TRUE(c);
+            // Clear of all four edges: the whole caption shows.
+            EXPECT_GT(c->izquierda, 0);
+            EXPECT_GT(c->arriba, 0);
+            EXPECT_LT(c->derecha, g->w);
+            EXPECT_LT(c->abajo, g->h);
+            if (dpi == 96) {
+                a_96[clave] = *c;
+            } else {
+                // A pixel either way: Tk hands Xft the size in points by the
+                // screen's width in millimetres, Xft turns them back into
+                // pixels by its height, and Xvfb rounds both to whole
+                // millimetres (at 144 DPI 11 pixels come out 10.98).
+                EXPECT_TRUE(a_un_pixel(*c, a_96[clave]))
+                    << testing::PrintToString(*c) << " at 96 DPI: " << testing::PrintToString(a_96[clave]);
+            }
+        }
+        prueba::mover_puntero(250, 150);
+        prueba::clic(3);
+        std::optional<prueba::Geometria> menu;
+        ASSERT_TRUE(prueba::esperar_hasta([&] {
+            const auto ids = prueba::ventanas_llamadas("menu[0-9]+");
+            if (ids.size() == 1) menu = prueba::geometria(ids[0]);
+            return menu.has_value();
+        }));
+        if (dpi == 96) {
+            menu_a_96 = menu->h;
+        } else {
+            // Its separators and borders grow less than its text: half the
+            // display's growth at least.
+            EXPECT_GT(menu->h, menu_a_96 * (dpi + 96) / (2 * 96)) << menu_a_96 << " high at 96 DPI";
+        }
+    }
 }
