@@ -5,15 +5,13 @@
 #include "support/carpeta.h"
 #include "support/imagen_solida.h"
 #include "support/servidor_x.h"
+#include "support/tinta.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
-#include <ostream>
 
 using namespace morvane;
 using namespace std::chrono_literals;
@@ -62,47 +60,6 @@ bool cartel_visible(const prueba::Geometria& g, uint32_t fondo, uint32_t tinta) 
     for (int y = g.y + g.h / 2 - 6; y <= g.y + g.h / 2 + 6; y += 2)
         for (int x = g.x + g.w / 2 - 40; x <= g.x + g.w / 2 + 40; x += 2) de_tinta += prueba::pixel(x, y) == tinta;
     return de_tinta >= 5;
-}
-
-// The box of every pixel that is not the window's white, in window
-// coordinates (right and bottom exclusive), once two looks agree.
-struct Caja {
-    int izquierda = 0, arriba = 0, derecha = 0, abajo = 0;
-    bool operator==(const Caja&) const = default;
-};
-void PrintTo(const Caja& c, std::ostream* os) {
-    *os << (c.derecha - c.izquierda) << "x" << (c.abajo - c.arriba) << " at (" << c.izquierda << ", " << c.arriba
-        << ")";
-}
-bool a_un_pixel(const Caja& a, const Caja& b) {
-    return std::abs(a.izquierda - b.izquierda) <= 1 && std::abs(a.arriba - b.arriba) <= 1 &&
-           std::abs(a.derecha - b.derecha) <= 1 && std::abs(a.abajo - b.abajo) <= 1;
-}
-std::optional<Caja> tinta(const prueba::Geometria& g) {
-    auto mirar = [&]() -> std::optional<Caja> {
-        const auto v = prueba::pixeles(g.x, g.y, g.w, g.h);
-        if (v.size() != static_cast<size_t>(g.w) * static_cast<size_t>(g.h)) return std::nullopt;
-        std::optional<Caja> c;
-        for (int y = 0; y < g.h; ++y)
-            for (int x = 0; x < g.w; ++x) {
-                if (v[static_cast<size_t>(y * g.w + x)] == 0xFFFFFF) continue;
-                if (!c) c = Caja{x, y, x + 1, y + 1};
-                c->izquierda = std::min(c->izquierda, x);
-                c->arriba = std::min(c->arriba, y);
-                c->derecha = std::max(c->derecha, x + 1);
-                c->abajo = std::max(c->abajo, y + 1);
-            }
-        return c;
-    };
-    std::optional<Caja> ultima;
-    prueba::esperar_hasta([&] {
-        const auto ahora = mirar();
-        const bool quieta = ahora && ahora == ultima;
-        ultima = ahora;
-        if (!quieta) prueba::dormir(100ms);
-        return quieta;
-    });
-    return ultima;
 }
 
 // Waits for the error box, then dismisses it with the pointer over it.
@@ -237,7 +194,7 @@ TEST(contenido_e2e_test, the_caption_has_the_same_pixels_at_every_dpi_and_the_me
     doc["v1"]["y"] = 100;
     doc["v2"]["x"] = 100;  // the default 150 x 40
     doc["v2"]["y"] = 300;
-    std::map<std::string, Caja> a_96;
+    std::map<std::string, prueba::Caja> a_96;
     int menu_a_96 = 0;
     for (const int dpi : {96, 144, 192}) {
         SCOPED_TRACE(testing::Message() << dpi << " DPI");
@@ -249,7 +206,7 @@ TEST(contenido_e2e_test, the_caption_has_the_same_pixels_at_every_dpi_and_the_me
             SCOPED_TRACE(clave);
             const auto g = ventana(clave);
             ASSERT_TRUE(g);
-            const auto c = tinta(*g);
+            const auto c = prueba::tinta(g->x, g->y, g->w, g->h, {0xFFFFFF});
             ASSERT_TRUE(c);
             // Clear of all four edges: the whole caption shows.
             EXPECT_GT(c->izquierda, 0);
@@ -263,7 +220,7 @@ TEST(contenido_e2e_test, the_caption_has_the_same_pixels_at_every_dpi_and_the_me
                 // screen's width in millimetres, Xft turns them back into
                 // pixels by its height, and Xvfb rounds both to whole
                 // millimetres (at 144 DPI 11 pixels come out 10.98).
-                EXPECT_TRUE(a_un_pixel(*c, a_96[clave]))
+                EXPECT_TRUE(prueba::cerca(*c, a_96[clave], 1))
                     << testing::PrintToString(*c) << " at 96 DPI: " << testing::PrintToString(a_96[clave]);
             }
         }
