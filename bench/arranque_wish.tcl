@@ -9,5 +9,5 @@ foreach {v x} {.v1 800 .v2 1000} {
     wm resizable $v 0 0
     canvas $v.canvas -background black -highlightthickness 0
     pack $v.canvas -fill both -expand 1
-    $v.canvas create text 75 20 -text "Tapa los BPM" -fill white -font {{Segoe UI} 8 bold}
+    $v.canvas create text 75 20 -text "Tapa los BPM" -fill white -font {{Segoe UI} -11 bold}
 }

@@ -5,10 +5,12 @@
 #include "support/carpeta.h"
 #include "support/imagen_solida.h"
 #include "support/servidor_x.h"
+#include "support/tinta.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 
 using namespace morvane;
@@ -178,4 +180,64 @@ TEST(contenido_e2e_test, a_logo_path_beyond_ascii_is_shown_and_saved_back_unchan
     ASSERT_TRUE(prueba::esperar_hasta([&] { return std::filesystem::exists(p.config); }));
     prueba::dormir(200ms);
     EXPECT_EQ(prueba::leer(p.config), texto);
+}
+
+// Window sizes are pixels, so the caption is sized in pixels too: the same
+// picture at 96, 144 (Windows' 150 %) and 192 DPI (200 %), inside its
+// window. The menu still follows the display's scaling.
+TEST(contenido_e2e_test, the_caption_has_the_same_pixels_at_every_dpi_and_the_menu_grows) {
+    Documento doc = documento_por_defecto();
+    doc["color"] = "white";
+    doc["v1"]["w"] = 300;
+    doc["v1"]["h"] = 100;
+    doc["v1"]["x"] = 100;
+    doc["v1"]["y"] = 100;
+    doc["v2"]["x"] = 100;  // the default 150 x 40
+    doc["v2"]["y"] = 300;
+    std::map<std::string, prueba::Caja> a_96;
+    int menu_a_96 = 0;
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(testing::Message() << dpi << " DPI");
+        const prueba::ServidorX servidor(false, dpi);
+        Programa p;
+        p.configurar(doc);
+        p.iniciar();
+        for (const char* clave : {"v1", "v2"}) {
+            SCOPED_TRACE(clave);
+            const auto g = ventana(clave);
+            ASSERT_TRUE(g);
+            const auto c = prueba::tinta(g->x, g->y, g->w, g->h, {0xFFFFFF});
+            ASSERT_TRUE(c);
+            // Clear of all four edges: the whole caption shows.
+            EXPECT_GT(c->izquierda, 0);
+            EXPECT_GT(c->arriba, 0);
+            EXPECT_LT(c->derecha, g->w);
+            EXPECT_LT(c->abajo, g->h);
+            if (dpi == 96) {
+                a_96[clave] = *c;
+            } else {
+                // A pixel either way: Tk hands Xft the size in points by the
+                // screen's width in millimetres, Xft turns them back into
+                // pixels by its height, and Xvfb rounds both to whole
+                // millimetres (at 144 DPI 11 pixels come out 10.98).
+                EXPECT_TRUE(prueba::cerca(*c, a_96[clave], 1))
+                    << testing::PrintToString(*c) << " at 96 DPI: " << testing::PrintToString(a_96[clave]);
+            }
+        }
+        prueba::mover_puntero(250, 150);
+        prueba::clic(3);
+        std::optional<prueba::Geometria> menu;
+        ASSERT_TRUE(prueba::esperar_hasta([&] {
+            const auto ids = prueba::ventanas_llamadas("menu[0-9]+");
+            if (ids.size() == 1) menu = prueba::geometria(ids[0]);
+            return menu.has_value();
+        }));
+        if (dpi == 96) {
+            menu_a_96 = menu->h;
+        } else {
+            // Its separators and borders grow less than its text: half the
+            // display's growth at least.
+            EXPECT_GT(menu->h, menu_a_96 * (dpi + 96) / (2 * 96)) << menu_a_96 << " high at 96 DPI";
+        }
+    }
 }

@@ -165,20 +165,24 @@ TEST(contenido_test, the_logo_fit_keeps_proportions_and_never_drops_below_one_pi
     }
 }
 
+// The caption's size is in pixels (a negative Tk size): its points at 96
+// DPI, rounded to the nearest pixel, whatever this display's DPI.
 TEST(contenido_test, the_caption_size_colour_and_place_follow_the_window_and_the_color_choice) {
     struct Caso {
         int w, h;
         const char* fondo;
-        int puntos;
+        int pixeles;
         double x, y;
         const char* tinta;
     };
     for (const Caso& c : std::vector<Caso>{
-             {150, 40, "black", 8, 75, 20, "white"},
-             {300, 100, "black", 20, 150, 50, "white"},
-             {20, 15, "black", 7, 10, 7, "white"},
-             {150, 40, "white", 8, 75, 20, "black"},
-             {150, 40, "red", 8, 75, 20, "black"},
+             {150, 40, "black", 11, 75, 20, "white"},    // 8 points: 10.67 pixels
+             {300, 100, "black", 27, 150, 50, "white"},  // 20 points: 26.67
+             {20, 15, "black", 9, 10, 7, "white"},       // the least, 7 points: 9.33
+             {60, 60, "black", 16, 30, 30, "white"},     // 12 points: 16 exactly
+             {1000, 1000, "black", 267, 500, 500, "white"},  // 200 points: 266.67
+             {150, 40, "white", 11, 75, 20, "black"},
+             {150, 40, "red", 11, 75, 20, "black"},
          }) {
         SCOPED_TRACE(testing::Message() << c.w << "x" << c.h << " " << c.fondo);
         Ventana m(c.w, c.h, c.fondo);
@@ -189,7 +193,7 @@ TEST(contenido_test, the_caption_size_colour_and_place_follow_the_window_and_the
         EXPECT_EQ(m.cget(cartel[0], "-text"), "Tapa los BPM");
         EXPECT_EQ(m.cget(cartel[0], "-fill"), c.tinta);
         EXPECT_EQ(elementos(m.tk, m.tk({m.v->canvas, "itemcget", cartel[0], "-font"})),
-                  (std::vector<std::string>{"Segoe UI", std::to_string(c.puntos), "bold"}));
+                  (std::vector<std::string>{"Segoe UI", std::to_string(-c.pixeles), "bold"}));
         EXPECT_EQ(m.cget(cartel[0], "-anchor"), "center");
         EXPECT_EQ(m.coords(cartel[0]), std::make_pair(c.x, c.y));
     }

@@ -39,8 +39,14 @@ void VentanaTapadora::_dibujar_cartel() {
     // An unusable color shows as black, so it is read as black here too.
     const std::string color_texto = color_utilizable(root, color_var.get()) == "black" ? "white" : "black";
     const int tam_fuente = std::max(7, std::min(w, h) / 5);
+    // The window is measured in pixels, so the caption is too: its points
+    // are taken at 96 DPI, where they were chosen, and handed to Tk as a
+    // negative (pixel) size. Tk's own scaling would grow the caption past
+    // its window at 150 % and 200 %. 96 / 72 = 4 / 3, and (4p + 1) / 3 is
+    // 4p / 3 to the nearest pixel, as Tk rounds points (never a half).
+    const int tam_pixeles = (tam_fuente * 4 + 1) / 3;
     root({canvas, "create", "text", w / 2, h / 2, "-text", t("texto_cartel"), "-fill", color_texto, "-font",
-          tk::lista({"Segoe UI", tam_fuente, "bold"}), "-tags", "cartel"});
+          tk::lista({"Segoe UI", -tam_pixeles, "bold"}), "-tags", "cartel"});
 }
 
 void VentanaTapadora::insertar_logo() {

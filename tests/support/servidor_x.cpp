@@ -12,14 +12,17 @@
 
 namespace prueba {
 
-ServidorX::ServidorX(bool con_gestor) {
+ServidorX::ServidorX(bool con_gestor, int dpi) {
+    if (const char* d = std::getenv("DISPLAY")) display_anterior_ = d;
     int tubo[2];
     if (::pipe(tubo) != 0) throw std::runtime_error("pipe");
     // -noreset: left without clients, Xvfb resets itself for about 100 ms
     // and drops a client that connects meanwhile, as a program started just
     // after the last one ended does.
-    xvfb_ = std::make_unique<Proceso>(std::vector<std::string>{"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen",
-                                                               "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"});
+    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0",
+                                  "1920x1080x24", "-nolisten", "tcp", "-noreset"};
+    if (dpi > 0) argv.insert(argv.end(), {"-dpi", std::to_string(dpi)});
+    xvfb_ = std::make_unique<Proceso>(argv);
     ::close(tubo[1]);
     std::string numero;
     char c;
@@ -39,6 +42,11 @@ ServidorX::ServidorX(bool con_gestor) {
 ServidorX::~ServidorX() {
     gestor_.reset();
     xvfb_.reset();
+    if (display_anterior_) {
+        ::setenv("DISPLAY", display_anterior_->c_str(), 1);
+    } else {
+        ::unsetenv("DISPLAY");
+    }
 }
 
 std::vector<std::string> ventanas_llamadas(const std::string& nombre, bool solo_visibles) {

@@ -16,8 +16,9 @@ namespace prueba {
 class ServidorX {
 public:
     // Starts Xvfb on a free display (1920x1080x24) and points DISPLAY at it;
-    // with_wm also starts openbox on it.
-    explicit ServidorX(bool con_gestor = false);
+    // con_gestor also starts openbox on it. dpi: the resolution the server
+    // reports (0: Xvfb's own, 100). The end points DISPLAY back where it was.
+    explicit ServidorX(bool con_gestor = false, int dpi = 0);
     ~ServidorX();
     const std::string& display() const { return display_; }
 
@@ -25,6 +26,7 @@ private:
     std::unique_ptr<Proceso> xvfb_;
     std::unique_ptr<Proceso> gestor_;
     std::string display_;
+    std::optional<std::string> display_anterior_;
 };
 
 struct Geometria {

@@ -1,9 +1,12 @@
 // morvane.exe started under Wine from a folder whose name has spaces and
 // letters beyond ASCII, the way a double click in the file manager starts
-// it: what Windows shows, what it writes, and how it ends.
+// it: what Windows shows, at each display scale too, what it writes, and
+// how it ends.
+#include "support/menu_nativo.h"
 #include "support/programa_wine.h"
 #include "support/proceso.h"
 #include "support/servidor_x.h"
+#include "support/tinta.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +14,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace prueba::wine;
@@ -65,6 +70,21 @@ int cerrar_con_doble_clic(int x, int y, const std::string& titulo) {
     return 0;
 }
 
+// Windows' display scale for the programs started while it lives (150 % is
+// 144, 200 % is 192); its end gives the prefix back its own, 96.
+class Escala {
+public:
+    explicit Escala(int dpi) {
+        prueba::estado_de(orden_wine({"reg", "add", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/t",
+                                      "REG_DWORD", "/d", std::to_string(dpi), "/f"}, 60));
+    }
+    ~Escala() {
+        prueba::estado_de(orden_wine({"reg", "delete", R"(HKCU\Control Panel\Desktop)", "/v", "LogPixels", "/f"}, 60));
+    }
+    Escala(const Escala&) = delete;
+    Escala& operator=(const Escala&) = delete;
+};
+
 }  // namespace
 
 TEST(WineArranque, shows_both_windows_where_stored_topmost_without_a_console_and_writes_nothing) {
@@ -111,4 +131,49 @@ TEST(WineArranque, a_double_click_closes_a_window_and_closing_the_last_one_ends_
     ASSERT_GT(cerrar_con_doble_clic(780, 263, "v2"), 0) << "v2 is still open";
     // Wine's process exit takes its time on a busy machine; a hang still fails.
     EXPECT_EQ(p.esperar_fin(30s), 0);
+}
+
+// Window sizes are pixels, so the caption is sized in pixels too: the same
+// picture at 100 %, 150 % and 200 % scaling, inside its window. The native
+// menu still follows the scale.
+TEST(WineArranque, the_caption_has_the_same_pixels_at_every_scale_and_the_menu_grows) {
+    const Registro v1{100, 100, 300, 100}, v2{100, 300, 150, 40};  // v2: the default size
+    std::map<std::string, prueba::Caja> a_96;
+    int menu_a_96 = 0;
+    for (const int dpi : {96, 144, 192}) {
+        SCOPED_TRACE(testing::Message() << "LogPixels " << dpi);
+        const Escala escala(dpi);
+        ProgramaWine p(ajustes(v1, v2));
+        p.iniciar();
+        for (const auto& [clave, r] : {std::pair{"v1", v1}, {"v2", v2}}) {
+            SCOPED_TRACE(clave);
+            ASSERT_EQ(p.ventana(clave).rect, rect(r.x, r.y, r.w, r.h));
+            // The bare screen shows at its rounded corners.
+            const auto c = prueba::tinta(r.x, r.y, r.w, r.h, {BLANCO, FONDO});
+            ASSERT_TRUE(c);
+            // Clear of all four edges: the whole caption shows.
+            EXPECT_GT(c->izquierda, 0);
+            EXPECT_GT(c->arriba, 0);
+            EXPECT_LT(c->derecha, r.w);
+            EXPECT_LT(c->abajo, r.h);
+            if (dpi == 96) {
+                a_96[clave] = *c;
+            } else {
+                EXPECT_EQ(*c, a_96[clave]);
+            }
+        }
+        captura("cartel_" + std::to_string(dpi));
+        prueba::mover_puntero(250, 150);
+        prueba::dormir(100ms);
+        prueba::clic(3);
+        std::vector<Rect> menus;
+        ASSERT_TRUE(prueba::esperar_hasta([&] { return (menus = menus_abiertos()).size() == 1; }, 5s));
+        if (dpi == 96) {
+            menu_a_96 = menus[0].alto();
+        } else {
+            // Its separators and borders grow less than its text: half the
+            // scale's growth at least.
+            EXPECT_GT(menus[0].alto(), menu_a_96 * (dpi + 96) / (2 * 96)) << menu_a_96 << " high at 96";
+        }
+    }
 }
