@@ -895,9 +895,10 @@ def datos_pe(ruta):
 
 
 def revisar_endurecimiento(ruta):
-    """The faults of one program and its report line."""
+    """The faults of one program, as (check, what is missing), and its
+    report line."""
     if not os.path.isfile(ruta):
-        return ["no such file"], ""
+        return [("file", "no such file")], ""
     with open(ruta, "rb") as f:
         magia = f.read(4)
     leido, faltas = [], []
@@ -908,7 +909,7 @@ def revisar_endurecimiento(ruta):
         for nombre, chequeo in chequeos:
             f = chequeo(d, h)
             if f:
-                faltas.append(f)
+                faltas.append((nombre, f))
             elif nombre == "fortified calls":
                 leido.append(f"{fortificadas(d['simbolos'])} fortified calls")
             elif nombre == "glibc ceiling":
@@ -925,9 +926,9 @@ def revisar_endurecimiento(ruta):
         pe = datos_pe(ruta)
         for nombre, chequeo in CHEQUEOS_PE:
             f = chequeo(pe)
-            faltas.append(f) if f else leido.append(nombre)
+            faltas.append((nombre, f)) if f else leido.append(nombre)
     else:
-        faltas.append("neither ELF nor PE")
+        faltas.append(("format", "neither ELF nor PE"))
     return faltas, f"{ruta}: {', '.join(leido)}"
 
 
@@ -973,7 +974,7 @@ def main(argv):
                 faltas, linea = revisar_endurecimiento(ruta)
                 if linea:
                     print(linea)
-                for f in faltas:
+                for _, f in faltas:
                     print(f"check-hardening: {ruta}: {f}", file=sys.stderr)
                 total += len(faltas)
             if total:
