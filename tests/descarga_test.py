@@ -2,8 +2,6 @@
 case that passes and the cases that must fail it; small programs are built
 here with the host's compilers."""
 import copy
-import hashlib
-import io
 import json
 import os
 import shutil

@@ -21,7 +21,6 @@ license-expression and devscripts' hardening-check, each imported where used.
 """
 import gzip
 import hashlib
-import io
 import json
 import os
 import re
