@@ -832,7 +832,10 @@ def datos_elf(ruta):
 
 def hardening_check(ruta):
     """Debian's hardening-check (devscripts) on RUTA: {its check: yes}."""
-    salida = subprocess.run(["hardening-check", "--nocfprotection", ruta], capture_output=True, text=True).stdout
+    try:
+        salida = subprocess.run(["hardening-check", "--nocfprotection", ruta], capture_output=True, text=True).stdout
+    except FileNotFoundError:
+        raise Falta("check-hardening: no hardening-check (Debian's devscripts; scripts/install-deps release)")
     return {m.group(1): m.group(2).startswith("yes") for m in re.finditer(r"^ ([^:]+): (.*)$", salida, re.M)}
 
 
