@@ -33,6 +33,7 @@ struct Disco {
     Escritura despues = Escritura::hecha;
     bool atascado = false;  // a write blocks until the test lets it go
     bool lanzar = false;    // the next write throws
+    Milisegundos dura{0};   // what each write takes
     int dentro = 0;         // writes under way at once
     int mas_a_la_vez = 0;
     std::vector<std::string> intentos;  // every text tried, in order
@@ -46,6 +47,11 @@ struct Disco {
         cuando.push_back(Reloj::now());
         mas_a_la_vez = std::max(mas_a_la_vez, ++dentro);
         cambio.notify_all();
+        if (dura > Milisegundos{0}) {
+            l.unlock();
+            prueba::dormir(dura);
+            l.lock();
+        }
         cambio.wait(l, [&] { return !atascado; });
         --dentro;
         if (lanzar) {
@@ -103,6 +109,7 @@ TEST(escritor_test, only_the_newest_text_waits_while_a_write_is_under_way_and_ha
 
 TEST(escritor_test, one_write_at_a_time_whatever_the_files_and_the_saves) {
     auto d = std::make_shared<Disco>();
+    d->dura = 2ms;
     Escritor e(puertos(d));
     for (int i = 0; i < 200; ++i) {
         e.guardar(i % 3 ? RUTA : "otro.json", std::to_string(i));
