@@ -56,7 +56,10 @@ DiscoLento::DiscoLento(const Retrasos& retrasos)
 }
 
 DiscoLento::~DiscoLento() {
-    // Unmounted, it ends by itself; a call still waiting can hold it a moment.
+    // Unmounted, it ends by itself; a call still waiting can hold it a
+    // moment, and a copy of the mount in a mount namespace made meanwhile (a
+    // build machine of another job) for good: then it is killed, which
+    // leaves that copy dead.
     if (desmontar(montaje_)) sistema_->esperar(std::chrono::seconds(5));
     sistema_.reset();
 }
