@@ -186,4 +186,37 @@ TEST_F(GuardadoLentoE2e, closing_both_covers_during_a_slow_save_ends_the_program
     EXPECT_EQ(nombres, (std::vector<std::string>{"morvane", "morvane_config.json"}));
 }
 
+// Whether a process's main thread has ended. A thread still inside a call
+// to the disk holds the whole process back until the disk answers: the
+// kernel does not end a process while one of its calls waits on a FUSE
+// file system (nor on a device).
+bool principal_terminado(pid_t pid) {
+    const std::string stat = prueba::leer("/proc/" + std::to_string(pid) + "/stat");
+    const auto fin = stat.rfind(')');
+    return fin == std::string::npos || stat.compare(fin, 3, ") Z") == 0;
+}
+
+// A disk that does not come back from a save within the end's ten
+// seconds: the program waits, then gives up and ends with status 0 once
+// the disk lets its writer go, and the file keeps its old text whole.
+TEST_F(GuardadoLentoE2e, a_save_stuck_past_the_limit_is_given_up_at_the_end_with_the_old_file_whole) {
+    ProgramaLento p({.fsync = 20000});
+    prueba::arrastrar_puntero(870, 80, 910, 100);
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return p.geometria("v1") == movida(V1, 40, 20); }, 5s));
+    for (const Geometria& g : {movida(V1, 40, 20), V2}) {
+        prueba::mover_puntero(g.x + 75, g.y + 20);
+        prueba::clic(1, 2);
+    }
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return !p.visible("v1") && !p.visible("v2"); }, 10s));
+    prueba::dormir(2s);
+    EXPECT_FALSE(principal_terminado(p.proceso().pid())) << "the end did not wait for the save";
+    // Given up at ten seconds, long before the disk answers.
+    EXPECT_TRUE(prueba::esperar_hasta([&] { return principal_terminado(p.proceso().pid()); }, 12s))
+        << "the program did not give up at its limit";
+    const auto estado = p.proceso().esperar(20s);
+    ASSERT_TRUE(estado.has_value());
+    EXPECT_EQ(*estado, 0);
+    EXPECT_TRUE(p.sin_cambios()) << p.leer();
+}
+
 }  // namespace

@@ -43,7 +43,9 @@ void trabajar(const std::shared_ptr<Escritor::Estado>& e) {
                                          [](const auto& a, const auto& b) { return a.second.proximo < b.second.proximo; });
         if (it->second.proximo > Reloj::now()) {
             // A held file's pause; a newer text or the end wakes it sooner.
-            e->cambio.wait_until(cerrojo, it->second.proximo);
+            // The time is copied: the entry may go while the lock is let go.
+            const Reloj::time_point hasta = it->second.proximo;
+            e->cambio.wait_until(cerrojo, hasta);
             continue;
         }
         const std::filesystem::path ruta = it->first;
