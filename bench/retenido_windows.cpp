@@ -1,17 +1,24 @@
 // How long the event loop stalls while a held settings file is retried,
-// under Wine: the program's own save and retry policy run on Tcl's event
-// loop (the one Tk's windows share), beside a 5 ms timer tick that measures
-// its own lateness, as `after` would. The
+// under Wine: the program's own save and retry policy (on the writer's
+// thread where the sources have one, else on Tcl's timer) beside Tcl's
+// event loop (the one Tk's windows share), where a 5 ms timer tick
+// measures its own lateness, as `after` would. The
 // file is held by a handle of this process (Windows applies share modes
 // between handles, not processes) with the share mode given, for the time
 // given; the loop runs until the save has landed. Prints one line.
 //   retenido_windows.exe FOLDER SHARE MS
 #include "settings/escritura_atomica.h"
+#if __has_include("settings/escritor.h")
+#include "settings/escritor.h"
+#define CON_ESCRITOR 1
+#else
 #include "settings/reintentos.h"
+#endif
 
 #include <tcl.h>
 #include <windows.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cwchar>
@@ -56,20 +63,29 @@ int wmain(int argc, wchar_t** argv) {
     std::ofstream(ruta, std::ios::binary) << "old";
 
     Tcl_FindExecutable(nullptr);
-    int intentos = 0;
-    Reloj::duration mas_largo{0};
-    Reintentos::Puertos puertos;
-    puertos.escribir = [&](const std::filesystem::path& r, const std::string& t) {
+    // Counted on the thread that tries; read once nothing waits any more.
+    std::atomic<int> intentos = 0;
+    std::atomic<Reloj::rep> mas_largo = 0;
+    auto escribir = [&](const std::filesystem::path& r, const std::string& t) {
         ++intentos;
         const auto antes = Reloj::now();
         const Escritura e = escribir_atomico(r, t);
-        if (Reloj::now() - antes > mas_largo) mas_largo = Reloj::now() - antes;
+        const Reloj::rep d = (Reloj::now() - antes).count();
+        if (d > mas_largo) mas_largo = d;
         return e;
     };
+#ifdef CON_ESCRITOR
+    Escritor::Puertos puertos;
+    puertos.escribir = escribir;
+    Escritor reintentos(puertos);
+#else
+    Reintentos::Puertos puertos;
+    puertos.escribir = escribir;
     puertos.ahora = [] { return Reloj::now(); };
     puertos.programar = programar_tcl;
     puertos.dormir = [](Milisegundos t) { std::this_thread::sleep_for(t); };
     Reintentos reintentos(puertos);
+#endif
 
     constexpr auto TIC = std::chrono::milliseconds(5);
     Reloj::duration peor{0};
@@ -100,12 +116,15 @@ int wmain(int argc, wchar_t** argv) {
         Tcl_DoOneEvent(TCL_ALL_EVENTS);
         if (h == INVALID_HANDLE_VALUE && !reintentos.pendiente() && leer(ruta) == "new") listo = Reloj::now();
     }
+#ifdef CON_ESCRITOR
+    reintentos.terminar(Milisegundos(1000));
+#endif
     int restos = 0;
     for (const auto& e : std::filesystem::directory_iterator(ruta.parent_path()))
         restos += e.path().filename() != L"morvane_config.json";
     std::printf("share %lu, held %.0f ms: %d tries, the longest %.1f ms; saved %.0f ms after the release; "
                 "a 5 ms tick at most %.1f ms late (%.1f ms in 2 s without a save); %d files left beside it\n",
-                static_cast<unsigned long>(compartir), ms(retencion), intentos, ms(mas_largo),
+                static_cast<unsigned long>(compartir), ms(retencion), intentos.load(), ms(Reloj::duration(mas_largo.load())),
                 listo == Reloj::time_point{} ? -1.0 : ms(listo - suelto), ms(peor), ms(sin_guardar), restos);
     return listo == Reloj::time_point{} ? 3 : 0;
 }

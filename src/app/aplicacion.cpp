@@ -34,19 +34,15 @@ void mantener_encima(tk::Interprete& tk) {
     tk.despues(INTERVALO_ENCIMA_MS, [&tk] { mantener_encima(tk); });
 }
 
-// A save that another program's hold delays goes on from the event loop's
-// timer, so no handler waits for it. At the end, with the windows gone, the
-// program waits for it a while longer before it exits.
-class GuardadosEnElBucle {
+// While the program runs its saves go to the writer's thread, so no
+// handler waits for the disk. At the end, with the windows gone, the
+// program waits for the writer a while longer before it exits.
+class Guardados {
 public:
-    explicit GuardadosEnElBucle(tk::Interprete& tk) {
-        programar_reintentos([&tk](Milisegundos pausa, std::function<void()> fn) {
-            tk.despues(static_cast<int>(pausa.count()), std::move(fn));
-        });
-    }
-    ~GuardadosEnElBucle() { terminar_guardados(ESPERA_AL_SALIR); }
-    GuardadosEnElBucle(const GuardadosEnElBucle&) = delete;
-    GuardadosEnElBucle& operator=(const GuardadosEnElBucle&) = delete;
+    Guardados() { iniciar_guardados(); }
+    ~Guardados() { terminar_guardados(ESPERA_AL_SALIR); }
+    Guardados(const Guardados&) = delete;
+    Guardados& operator=(const Guardados&) = delete;
 };
 
 }  // namespace
@@ -57,7 +53,7 @@ int ejecutar(const Arranque& arranque) {
     // The toolkit starts first because the check hands a picture to it; the
     // root is withdrawn at once, so nothing shows before the windows do.
     tk::Interprete tk;
-    const GuardadosEnElBucle guardados(tk);
+    const Guardados guardados;
     tk({"wm", "withdraw", "."});
     if (!arranque.comprobar_imagen(tk)) {
         avisar_falta_de_imagen(tk);

@@ -6,10 +6,11 @@
 #include "settings/rutas.h"
 #include "settings/saneamiento.h"
 
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <string>
-#include <thread>
 
 namespace morvane {
 
@@ -82,28 +83,44 @@ std::optional<Documento> interpretar(const std::string& texto) {
 // Ordinary files that a load found but could not use, by path: the first
 // save that replaces one moves it aside, so a hand-edited file with a typo
 // is never lost. Kept by path, not by document, so that both windows'
-// saves and callers that name their own path all see it.
-std::set<std::filesystem::path>& descartados() {
-    static std::set<std::filesystem::path> rutas;
-    return rutas;
+// saves and callers that name their own path all see it. The load reads it
+// on the event loop, the writer on its thread; never destroyed, since a
+// writer given up at the end may still be using it as the process ends.
+struct Descartados {
+    std::mutex m;
+    std::set<std::filesystem::path> rutas;
+};
+Descartados& descartados() {
+    static auto* d = new Descartados;
+    return *d;
+}
+
+bool descartado(const std::filesystem::path& ruta) {
+    const std::lock_guard<std::mutex> cerrojo(descartados().m);
+    return descartados().rutas.contains(ruta);
+}
+
+void marcar_descartado(const std::filesystem::path& ruta, bool si) {
+    const std::lock_guard<std::mutex> cerrojo(descartados().m);
+    if (si) descartados().rutas.insert(ruta);
+    else descartados().rutas.erase(ruta);
 }
 
 // One try of a save; the kept-aside copy is made by the first that lands.
 Escritura escribir(const std::filesystem::path& ruta, const std::string& texto) {
     try {
-        const Escritura r = escribir_atomico(ruta, texto, descartados().contains(ruta));
-        if (r == Escritura::hecha) descartados().erase(ruta);
+        const Escritura r = escribir_atomico(ruta, texto, descartado(ruta));
+        if (r == Escritura::hecha) marcar_descartado(ruta, false);
         return r;
     } catch (...) {
         return Escritura::imposible;
     }
 }
 
-Reintentos& reintentos() {
-    static Reintentos r(Reintentos::Puertos{
-        escribir, [] { return std::chrono::steady_clock::now(); }, {},
-        [](Milisegundos t) { std::this_thread::sleep_for(t); }});
-    return r;
+// The running writer, used on the event loop's thread alone.
+std::unique_ptr<Escritor>& escritor() {
+    static auto* e = new std::unique_ptr<Escritor>;
+    return *e;
 }
 
 }  // namespace
@@ -123,7 +140,7 @@ Documento documento_por_defecto() {
 Documento cargar_config(const std::filesystem::path& ruta) {
     Hallazgo hallazgo = Hallazgo::ausente;
     try {
-        descartados().erase(ruta);
+        marcar_descartado(ruta, false);
         const Lectura l = leer_ajustes(ruta);
         hallazgo = l.hallazgo;
         if (hallazgo == Hallazgo::leido) {
@@ -134,7 +151,7 @@ Documento cargar_config(const std::filesystem::path& ruta) {
     }
     // Nothing there, or a special file, is never moved aside.
     try {
-        if (hallazgo == Hallazgo::leido || hallazgo == Hallazgo::inutilizable) descartados().insert(ruta);
+        if (hallazgo == Hallazgo::leido || hallazgo == Hallazgo::inutilizable) marcar_descartado(ruta, true);
     } catch (...) {
     }
     return documento_por_defecto();
@@ -144,7 +161,9 @@ Documento cargar_config() { return cargar_config(CONFIG_PATH); }
 
 void guardar_config(const Documento& config, const std::filesystem::path& ruta) {
     try {
-        reintentos().guardar(ruta, a_texto_json(config));
+        std::string texto = a_texto_json(config);
+        if (escritor()) escritor()->guardar(ruta, std::move(texto));
+        else escribir(ruta, texto);
     } catch (...) {
         // A failed save is ignored; the next change saves again.
     }
@@ -152,17 +171,25 @@ void guardar_config(const Documento& config, const std::filesystem::path& ruta) 
 
 void guardar_config(const Documento& config) { guardar_config(config, CONFIG_PATH); }
 
-void programar_reintentos(std::function<void(Milisegundos, std::function<void()>)> programar) {
-    reintentos().fijar_programador(std::move(programar));
+void iniciar_guardados() {
+    if (escritor()) return;
+    try {
+        escritor() = std::make_unique<Escritor>(Escritor::Puertos{escribir});
+    } catch (...) {
+        // No thread to be had: saves stay on the caller's thread.
+    }
 }
 
-void terminar_guardados(Milisegundos plazo) {
+bool terminar_guardados(Milisegundos plazo) {
+    if (!escritor()) return true;
+    bool todo = false;
     try {
-        reintentos().terminar(plazo);
+        todo = escritor()->terminar(plazo);
     } catch (...) {
         // What could not be saved by now is lost, as any failed save.
     }
-    reintentos().fijar_programador({});
+    escritor().reset();
+    return todo;
 }
 
 }  // namespace morvane

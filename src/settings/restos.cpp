@@ -1,6 +1,7 @@
 #include "settings/restos.h"
 
 #include <algorithm>
+#include <mutex>
 #include <set>
 #include <system_error>
 
@@ -28,9 +29,15 @@ std::filesystem::path plantilla_temporal(const std::filesystem::path& ruta) {
 }
 
 void borrar_restos(const std::filesystem::path& ruta) {
-    // Saves run on the event loop's thread alone.
-    static std::set<std::filesystem::path> hechas;
-    if (!hechas.insert(ruta).second) return;
+    // Saves run on the writer's thread, or on the caller's before it
+    // starts. Never destroyed: a writer given up at the end may still be
+    // in a save as the process ends.
+    static auto* cerrojo = new std::mutex;
+    static auto* hechas = new std::set<std::filesystem::path>;
+    {
+        const std::lock_guard<std::mutex> bloqueo(*cerrojo);
+        if (!hechas->insert(ruta).second) return;
+    }
     // A save of another copy of the program running beside this one may be
     // under way: losing its temporary file only fails that one save, which
     // its next change repeats.

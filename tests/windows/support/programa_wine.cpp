@@ -25,8 +25,8 @@ std::string ajustes(const Registro& v1, const Registro& v2, const std::string& i
     return d.dump(2, ' ', true) + "\n";
 }
 
-ProgramaWine::ProgramaWine(const std::string& config)
-    : carpeta_(raiz_.ruta() / "José" / "Música" / "Tapa BPM") {
+ProgramaWine::ProgramaWine(const std::string& config, const std::filesystem::path& bajo)
+    : carpeta_((bajo.empty() ? raiz_.ruta() : bajo) / "José" / "Música" / "Tapa BPM") {
     std::filesystem::create_directories(carpeta_);
     std::filesystem::copy_file(carpeta_descomprimida() / "morvane.exe", carpeta_ / "morvane.exe");
     if (!config.empty()) escribir(this->config(), config);

@@ -30,7 +30,9 @@ std::string ajustes(const Registro& v1, const Registro& v2, const std::string& i
 
 class ProgramaWine {
 public:
-    explicit ProgramaWine(const std::string& config = "");
+    // `bajo`: where the program's folder is made (a slow disk, say); a
+    // temporary folder of its own when empty.
+    explicit ProgramaWine(const std::string& config = "", const std::filesystem::path& bajo = {});
     ~ProgramaWine();
     ProgramaWine(const ProgramaWine&) = delete;
     ProgramaWine& operator=(const ProgramaWine&) = delete;
