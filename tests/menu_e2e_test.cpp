@@ -15,6 +15,8 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using namespace std::chrono_literals;
 using prueba::Geometria;
@@ -211,8 +213,14 @@ TEST_P(MenuE2E, a_menu_open_for_5_s_over_its_cover_stays_in_sight_and_works) {
             R"("v2": {"w": 150, "h": 40, "x": 1000, "y": 60, "logo": null, "resize": false}, "idioma": "es", )"
             R"("color": "black"})");
     const Geometria m = abrir_menu(400, 300);
+    // The menu as drawn: a busy machine may still be painting it at 500 ms.
+    std::vector<uint32_t> pronto;
     prueba::dormir(500ms);
-    const auto pronto = prueba::pixeles(m.x, m.y, m.w, m.h);
+    prueba::esperar_hasta([&] {
+        auto antes = std::exchange(pronto, prueba::pixeles(m.x, m.y, m.w, m.h));
+        prueba::dormir(100ms);
+        return !pronto.empty() && pronto == antes;
+    });
     ASSERT_FALSE(pronto.empty());
     // Tk's menu is light grey with dark text: mostly not the cover's black.
     EXPECT_LT(std::count_if(pronto.begin(), pronto.end(), negro), static_cast<long>(pronto.size() / 4));
