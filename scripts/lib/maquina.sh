@@ -21,15 +21,16 @@ MAQUINA_MONTAJES=()
 MAQUINA_CACHE=${MORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvane}
 
 # The archive of this machine's apt configuration that serves its main
-# suite (not the security one), as apt itself reads it. A host without apt
-# names a Debian archive in MORVANE_ARCHIVO.
+# suite (not the security one), as apt itself reads it from its lists (after
+# apt-get update). A host without apt names a Debian archive in
+# MORVANE_ARCHIVO, as the build machines are told this one's.
 maquina_uri() {
   local uri suite
   [ -n "${MORVANE_ARCHIVO:-}" ] && { echo "$MORVANE_ARCHIVO"; return 0; }
   while read -r uri suite; do
     [[ $suite == *-security ]] || { echo "$uri"; return 0; }
   done < <(apt-get indextargets --format '$(REPO_URI) $(CODENAME)' 'Created-By: Packages')
-  echo "maquina: no archive in the apt configuration" >&2
+  echo "maquina: no archive in the apt configuration (apt-get update first)" >&2
   return 1
 }
 

@@ -44,8 +44,10 @@ obra_entrar() {
   maquina_desempacar "$tarball" "obra-$suite"
   trap maquina_cerrar EXIT
   MAQUINA_MONTAJES=(--bind "$raiz" "$OBRA_RAIZ" --bind "$MAQUINA_CACHE" "$OBRA_CACHE")
-  local estado=0
+  local estado=0 archivo
+  archivo=$(maquina_uri)
   maquina_en env MORVANE_EN_OBRA="$suite" MORVANE_OBRA_CLAVE="${clave%.tar}" MORVANE_CACHE="$OBRA_CACHE" \
+    MORVANE_ARCHIVO="$archivo" \
     SOURCE_DATE_EPOCH="$SOURCE_DATE_EPOCH" MORVANE_VERSION="$MORVANE_VERSION" \
     "$OBRA_RAIZ/$guion" "$@" |
     awk -v r="$OBRA_RAIZ/" -v rh="$raiz/" -v c="$OBRA_CACHE/" -v ch="$MAQUINA_CACHE/" '
