@@ -102,7 +102,7 @@ maquina_cerrar() {
 # Runs a command as root inside the machine with the environment of a fresh
 # login, not this one's. Its processes end with it.
 maquina_en() {
-  bwrap --bind "$MAQUINA" / --dev /dev --proc /proc --ro-bind /sys /sys \
+  bwrap --bind "$MAQUINA" / --dev /dev --proc /proc --ro-bind /sys /sys --chdir / \
     "${MAQUINA_MONTAJES[@]}" --unshare-pid --die-with-parent --cap-add ALL \
     /usr/bin/env -i HOME=/root TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
