@@ -10,7 +10,8 @@
 #   maquina_aislada some-test        # also in a network namespace of its own
 #
 # Every command entered runs in mount and process namespaces of its own:
-# /proc, /dev and the binds of MAQUINA_MONTAJES (--bind HOST INSIDE ...) are
+# /proc, /dev (with a /dev/shm anyone may write, which Wayland compositors
+# need) and the binds of MAQUINA_MONTAJES (--bind HOST INSIDE ...) are
 # mounted there alone, and go with the command's last process, however it
 # ends. Nothing is ever mounted under the root here, so removing it is safe
 # at any time. Needs root, bubblewrap and mmdebstrap; a machine of another
@@ -102,7 +103,7 @@ maquina_cerrar() {
 # Runs a command as root inside the machine with the environment of a fresh
 # login, not this one's. Its processes end with it.
 maquina_en() {
-  bwrap --bind "$MAQUINA" / --dev /dev --proc /proc --ro-bind /sys /sys --chdir / \
+  bwrap --bind "$MAQUINA" / --dev /dev --perms 1777 --tmpfs /dev/shm --proc /proc --ro-bind /sys /sys --chdir / \
     "${MAQUINA_MONTAJES[@]}" --unshare-pid --die-with-parent --cap-add ALL \
     /usr/bin/env -i HOME=/root TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
