@@ -1,45 +1,47 @@
-# Fresh Debian machines for the tests: a minbase system made by debootstrap,
-# kept as a tarball per suite in the cache, unpacked afresh for every run and
-# entered with chroot. Sourced by the stages that need one:
+# The machines the stages run in: minimal Debian systems declared in
+# scripts/maquinas/, made once by scripts/maquina as tarballs in the cache,
+# unpacked afresh for every run, and entered with bubblewrap. Sourced by the
+# stages that need one:
 #
 #   . scripts/lib/maquina.sh
-#   maquina_abrir trixie            # sets MAQUINA to the new root
+#   maquina_abrir descarga-trixie    # sets MAQUINA to the new root
 #   trap maquina_cerrar EXIT
-#   maquina_en apt-get update       # clean environment, as root
-#   maquina_aislada some-test       # also in a network namespace of its own
+#   maquina_en dpkg -l               # clean environment, as root
+#   maquina_aislada some-test        # also in a network namespace of its own
 #
-# A second argument names another Debian architecture (maquina_abrir trixie
-# arm64): such a machine runs under qemu-user, which maquina_qemu registers.
-#
-# The archive is the one this machine's own apt configuration names (or
-# MORVANE_ARCHIVO); only the suite and the architecture change. Needs root,
-# debootstrap and unshare; another architecture also qemu-user-static.
+# Every command entered runs in mount and process namespaces of its own:
+# /proc, /dev (with a /dev/shm anyone may write, which Wayland compositors
+# need) and the binds of MAQUINA_MONTAJES (--bind HOST INSIDE ...) are
+# mounted there alone, and go with the command's last process, however it
+# ends. Nothing is ever mounted under the root here, so removing it is safe
+# at any time. Needs root, bubblewrap and mmdebstrap; a machine of another
+# architecture also qemu-user-static.
 
 MAQUINA=
+MAQUINA_MONTAJES=()
 MAQUINA_CACHE=${MORVANE_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/morvane}
 
-# The first archive URI of the machine's apt sources that serves the main
-# suite (not the security one): deb822 files first, then one-line lists. A
-# host without apt names a Debian archive in MORVANE_ARCHIVO.
+# The archive of this machine's apt configuration that serves its main
+# suite (not the security one), as apt itself reads it from its lists (after
+# apt-get update). A host without apt names a Debian archive in
+# MORVANE_ARCHIVO, as the build machines are told this one's.
 maquina_uri() {
-  local f uri
+  local uri suite
   [ -n "${MORVANE_ARCHIVO:-}" ] && { echo "$MORVANE_ARCHIVO"; return 0; }
-  for f in /etc/apt/sources.list.d/*.sources; do
-    [ -e "$f" ] || continue
-    uri=$(awk '
-      /^[[:space:]]*$/ { if (u != "" && s !~ /-security/) { print u; exit } u = ""; s = ""; next }
-      /^URIs:/ { u = $2 }
-      /^Suites:/ { s = $0 }
-      END { if (u != "" && s !~ /-security/) print u }' "$f" | head -n 1)
-    [ -n "$uri" ] && { echo "$uri"; return 0; }
-  done
-  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
-    [ -e "$f" ] || continue
-    uri=$(awk '$1 == "deb" && $3 !~ /-security/ { for (i = 2; i <= NF; i++) if ($i !~ /^\[/ && $i !~ /\]$/) { print $i; exit } }' "$f")
-    [ -n "$uri" ] && { echo "$uri"; return 0; }
-  done
-  echo "maquina: no archive in the apt configuration" >&2
+  while read -r uri suite; do
+    [[ $suite == *-security ]] || { echo "$uri"; return 0; }
+  done < <(apt-get indextargets --format '$(REPO_URI) $(CODENAME)' 'Created-By: Packages')
+  echo "maquina: no archive in the apt configuration (apt-get update first)" >&2
   return 1
+}
+
+# apt_privado DIR LINE: an apt configuration in DIR with the one sources
+# LINE, used through apt's options (APT_PRIVADO) so that /etc stays as it is.
+apt_privado() {
+  mkdir -p "$1/lists/partial" "$1/cache/archives/partial"
+  echo "$2" >"$1/sources.list"
+  APT_PRIVADO=(-q -o "Dir::Etc::SourceList=$1/sources.list" -o Dir::Etc::SourceParts=/dev/null
+    -o "Dir::State::Lists=$1/lists" -o "Dir::Cache=$1/cache" -o "APT::Sandbox::User=$(id -un)")
 }
 
 # This machine's own Debian architecture.
@@ -73,131 +75,43 @@ maquina_qemu() {
   }
 }
 
-# The tarball of a minbase SUITE for ARCH (this machine's own when left
-# out), made once (a few minutes; under emulation several) and reused.
-maquina_base() {
-  local suite=$1 arch=${2:-$(maquina_arquitectura)} nombre
-  nombre=$suite
-  [ "$arch" = "$(maquina_arquitectura)" ] || nombre="$suite-$arch"
-  local tarball="$MAQUINA_CACHE/debian-$nombre-minbase.tar"
-  if [ ! -f "$tarball" ]; then
-    local uri obra
-    uri=$(maquina_uri)
-    maquina_qemu "$arch" || return 1
-    mkdir -p "$MAQUINA_CACHE"
-    obra=$(mktemp -d "$MAQUINA_CACHE/.debian-$nombre-XXXXXX")
-    echo "maquina: debootstrap $suite for $arch (once; kept in $tarball)" >&2
-    if ! debootstrap --arch="$arch" --variant=minbase --include=ca-certificates,git \
-      "$suite" "$obra/raiz" "$uri" >"$obra/log" 2>&1; then
-      tail -n 20 "$obra/log" >&2
-      rm -rf "$obra"
-      return 1
-    fi
-    # A normal install also follows the suite's updates.
-    echo "deb $uri $suite-updates main" >>"$obra/raiz/etc/apt/sources.list"
-    rm -rf "$obra/raiz/var/cache/apt/archives/"*.deb
-    tar -C "$obra/raiz" --numeric-owner -cf "$obra/base.tar" .
-    mv "$obra/base.tar" "$tarball"
-    rm -rf "$obra"
-  fi
-  echo "$tarball"
-}
-
-# The tarball of SUITE for ARCH with PACKAGES installed, made once from its
-# base and reused: under emulation, installing them takes minutes at every
-# run. Named after the packages asked for.
-maquina_con() {
-  local suite=$1 arch=$2 clave tarball
-  shift 2
-  clave=$(printf '%s\n' "$@" | LC_ALL=C sort | sha256sum | cut -c1-12)
-  tarball="$MAQUINA_CACHE/debian-$suite-$arch-con-$clave.tar"
-  if [ ! -f "$tarball" ]; then
-    echo "maquina: $suite for $arch with $* (once; kept in $tarball)" >&2
-    # A subshell: its own machine and trap. Its steps are chained, for
-    # errexit does not hold on the left of ||.
-    (
-      maquina_abrir "$suite" "$arch" || exit 1
-      trap maquina_cerrar EXIT
-      maquina_en apt-get -q update >&2 &&
-        maquina_en env DEBIAN_FRONTEND=noninteractive \
-          apt-get -q install -y --no-install-recommends "$@" >&2 || exit 1
-      obra=$(mktemp "$MAQUINA_CACHE/.debian-$suite-$arch-con-XXXXXX") || exit 1
-      maquina_empacar "$obra" && mv "$obra" "$tarball" || { rm -f "$obra"; exit 1; }
-      trap - EXIT
-    ) || return 1
-  fi
-  echo "$tarball"
-}
-
-# Unpacks a fresh root of SUITE [ARCH] under the temporary folder and mounts
-# what a running system has. Call maquina_cerrar when done (a trap on EXIT).
+# A fresh root of the machine NAME (scripts/maquinas/NAME), made first if
+# it is not in the cache. Call maquina_cerrar when done (a trap on EXIT).
 maquina_abrir() {
-  local tarball arch=${2:-$(maquina_arquitectura)}
-  tarball=$(maquina_base "$1" "$arch") || return 1
+  local tarball arch
+  tarball=$("$(dirname "${BASH_SOURCE[0]}")/../maquina" "$1") || return 1
+  # Its programs run here: the machine's architecture is in its name.
+  arch=$(sed -n 's/^Architectures:[[:space:]]*\([a-z0-9]*\).*/\1/p' "$(dirname "${BASH_SOURCE[0]}")/../maquinas/$1")
   maquina_qemu "$arch" || return 1
-  maquina_desempacar "$tarball" "$1${2:+-$2}"
+  maquina_desempacar "$tarball" "$1"
 }
 
-# The same from any machine's TARBALL (maquina_base's, maquina_obra's);
-# NOMBRE goes into the root's folder name.
+# The same from any machine's TARBALL; NOMBRE goes into the root's name.
 maquina_desempacar() {
-  local tarball=$1 nombre=$2
-  MAQUINA=$(mktemp -d "${TMPDIR:-/var/tmp}/morvane-$nombre-XXXXXX")
-  tar -C "$MAQUINA" --numeric-owner -xf "$tarball"
-  mount -t proc proc "$MAQUINA/proc"
-  mount --rbind /sys "$MAQUINA/sys"
-  mount --make-rslave "$MAQUINA/sys"
-  # A bind of /dev does not bring /dev/pts along.
-  mount --bind /dev "$MAQUINA/dev"
-  mount --bind /dev/pts "$MAQUINA/dev/pts"
+  MAQUINA=$(mktemp -d "${TMPDIR:-/var/tmp}/morvane-$2-XXXXXX")
+  tar -C "$MAQUINA" --numeric-owner -xf "$1"
   cp -L /etc/resolv.conf "$MAQUINA/etc/resolv.conf"
-  # The machine's own X sockets stay outside: the root has its own folder.
-  rm -rf "$MAQUINA/tmp/.X11-unix"
 }
 
-# Unmounts everything under the root, deepest first, and removes the root
-# only when nothing is mounted there any more.
+# Removes the root: nothing is mounted under it here.
 maquina_cerrar() {
   [ -n "$MAQUINA" ] && [ -d "$MAQUINA" ] || return 0
-  maquina_desmontar || return 1
-  rm -rf "$MAQUINA"
-  MAQUINA=
-}
-
-maquina_desmontar() {
-  local m
-  for m in $(awk -v r="$MAQUINA/" 'index($2, r) == 1 { print $2 }' /proc/self/mounts | sort -r); do
-    umount "$m" 2>/dev/null || umount -l "$m" 2>/dev/null || true
-  done
-  if awk -v r="$MAQUINA/" 'index($2, r) == 1 { f = 1 } END { exit !f }' /proc/self/mounts; then
-    echo "maquina: $MAQUINA is still mounted; left in place" >&2
-    return 1
-  fi
-}
-
-# Keeps the machine as it is now in TARBALL (for maquina_desempacar) and
-# closes it.
-maquina_empacar() {
-  local tarball=$1
-  maquina_desmontar || return 1
-  # What a running system puts in these is not part of the machine.
-  rm -rf "$MAQUINA/tmp/"* "$MAQUINA/var/cache/apt/archives/"*.deb
-  tar -C "$MAQUINA" --numeric-owner -cf "$tarball.tmp" . && mv "$tarball.tmp" "$tarball"
   rm -rf "$MAQUINA"
   MAQUINA=
 }
 
 # Runs a command as root inside the machine with the environment of a fresh
-# login, not this one's.
+# login, not this one's. Its processes end with it.
 maquina_en() {
-  chroot "$MAQUINA" /usr/bin/env -i HOME=/root TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+  bwrap --bind "$MAQUINA" / --dev /dev --perms 1777 --tmpfs /dev/shm --proc /proc --ro-bind /sys /sys --chdir / \
+    "${MAQUINA_MONTAJES[@]}" --unshare-pid --die-with-parent --cap-add ALL \
+    /usr/bin/env -i HOME=/root TERM=dumb PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
 }
 
 # The same in a network namespace of its own: X servers started inside can
 # take any display number without meeting the machine's own (whose abstract
 # sockets are per namespace), and nothing reaches the network.
 maquina_aislada() {
-  unshare -n chroot "$MAQUINA" /usr/bin/env -i HOME=/root TERM=dumb \
-    PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin "$@"
+  local MAQUINA_MONTAJES=("${MAQUINA_MONTAJES[@]}" --unshare-net)
+  maquina_en "$@"
 }

@@ -6,8 +6,11 @@
 #   SOURCE_DATE_EPOCH  the commit's time: every time stamp of the archives,
 #                      and the one compilers and linkers take for "now".
 # Both depend on the commit alone, so any clone of it gives the same bytes.
+# Both given beforehand, they are kept: two commits that differ only in how
+# they build then show whether they make the same bytes.
 version_desde_git() {
   local raiz=$1
+  [ -n "${MORVANE_VERSION:-}" ] && [ -n "${SOURCE_DATE_EPOCH:-}" ] && { export MORVANE_VERSION SOURCE_DATE_EPOCH; return 0; }
   git -C "$raiz" rev-parse --verify -q HEAD >/dev/null ||
     { echo "$raiz: not a git clone with a commit; the version comes from git" >&2; return 1; }
   SOURCE_DATE_EPOCH=$(git -C "$raiz" log -1 --format=%ct)

@@ -14,14 +14,7 @@
 #   puntero_sesion   the virtual pointer (wlr_puntero_compilar), likewise
 # and adds what it starts to the array pids.
 
-esperar() {  # esperar SECONDS COMMAND...: true once COMMAND succeeds
-  local fin=$((SECONDS + $1))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $fin ] || return 1
-    sleep 0.1
-  done
-}
+. scripts/lib/etapas.sh
 fallo() {
   echo "$ETAPA: $*" >&2
   exit 1
