@@ -13,6 +13,11 @@
 
 namespace prueba {
 
+struct Geometria {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Geometria&) const = default;
+};
+
 class ServidorX {
 public:
     // Starts Xvfb on a free display (1920x1080x24) and points DISPLAY at it;
@@ -27,10 +32,27 @@ private:
     std::string display_;
 };
 
-struct Geometria {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Geometria&) const = default;
+// Xorg with the dummy video driver, which shows several monitors through
+// RandR as Xvfb cannot, on a free display that DISPLAY then names; at 96
+// DPI. Xorg needs root. It starts with one 2048x1536 monitor.
+class ServidorMonitores {
+public:
+    ServidorMonitores();
+    ~ServidorMonitores();
+    const std::string& display() const { return display_; }
+    // Lays the monitors out as given (outputs DUMMY0, DUMMY1... in order;
+    // the rest switched off) on a screen that is their bounding box.
+    void disponer(const std::vector<Geometria>& monitores);
+
+private:
+    std::unique_ptr<Proceso> xorg_;
+    std::string display_;
+    std::vector<std::string> modos_;
 };
+
+// Whether Xorg with the dummy driver can run here: as root, installed.
+bool hay_xorg_de_prueba();
+
 
 // Top-level windows whose WM_NAME is exactly `nombre` (xdotool search).
 std::vector<std::string> ventanas_llamadas(const std::string& nombre, bool solo_visibles = true);
