@@ -58,6 +58,7 @@ TEST_F(MonitoresE2E, first_start_on_small_screens_shows_both_default_covers_whol
         EXPECT_TRUE(dentro(*v1, pantalla)) << v1->x << "," << v1->y;
         EXPECT_TRUE(dentro(*v2, pantalla)) << v2->x << "," << v2->y;
         EXPECT_FALSE(se_solapan(*v1, *v2));
+        std::printf("%dx%d: v1 at (%d, %d), v2 at (%d, %d)\n", pantalla.w, pantalla.h, v1->x, v1->y, v2->x, v2->y);
         EXPECT_EQ(v1->w, 150);
         EXPECT_EQ(v2->h, 40);
         dormir(2500ms);  // a keep-on-top run or more

@@ -24,10 +24,16 @@ Geometria lugar_al_construir(tk::Interprete& root, const Documento& config_dict,
 }
 
 void devolver_a_pantalla(tk::Interprete& root) {
+    // Only a change of the monitors moves anything: a cover that the DJ has
+    // just dragged mostly off a monitor stays where it was let go.
+    static std::vector<Monitor> antes;
+    std::vector<Monitor> monitores = monitores_actuales(root);
+    if (monitores == antes) return;
+    antes = monitores;
     std::vector<Geometria> guardadas;
     for (const VentanaTapadora* v : VENTANAS_ACTIVAS) guardadas.push_back(guardada(v->datos));
     if (guardadas.empty()) return;
-    const std::vector<Geometria> lugares = colocar_tapadoras(guardadas, monitores_actuales(root));
+    const std::vector<Geometria> lugares = colocar_tapadoras(guardadas, monitores);
     for (size_t i = 0; i < VENTANAS_ACTIVAS.size(); ++i) {
         const VentanaTapadora& v = *VENTANAS_ACTIVAS[i];
         if (v.dragging) continue;

@@ -16,8 +16,9 @@ namespace morvane {
 // settings document (both covers are built) and the monitors now.
 Geometria lugar_al_construir(tk::Interprete& root, const Documento& config_dict, std::string_view clave);
 
-// Brings every open cover to where the records and the monitors now say,
-// in registry order; one being dragged stays under the pointer. Saves
+// When the monitors have changed since the last call (or this is the
+// first), brings every open cover to where the records and the monitors now
+// say, in registry order; one being dragged stays under the pointer. Saves
 // nothing.
 void devolver_a_pantalla(tk::Interprete& root);
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,7 @@ struct Geometria {
     int x = 0, y = 0, w = 0, h = 0;
     bool operator==(const Geometria&) const = default;
 };
+inline void PrintTo(const Geometria& g, std::ostream* os) { *os << g.w << "x" << g.h << "+" << g.x << "+" << g.y; }
 
 class ServidorX {
 public:

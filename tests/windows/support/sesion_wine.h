@@ -28,13 +28,19 @@ std::vector<std::string> orden_wine(const std::vector<std::string>& argumentos, 
 
 // Starts the X server and the wineserver for the whole binary and ends them
 // (wineserver -k) at its end.
+// With `monitores`, the X server is Xorg with the dummy driver, whose
+// monitors the test lays out (monitores()), and Windows reports them.
 class SesionWine : public ::testing::Environment {
 public:
+    explicit SesionWine(bool con_monitores = false) : con_monitores_(con_monitores) {}
     void SetUp() override;
     void TearDown() override;
+    ServidorMonitores* monitores() const { return monitores_.get(); }
 
 private:
+    bool con_monitores_;
     std::unique_ptr<ServidorX> servidor_;
+    std::unique_ptr<ServidorMonitores> monitores_;
 };
 
 struct Rect {
