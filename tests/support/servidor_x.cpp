@@ -144,6 +144,10 @@ void ServidorMonitores::disponer(const std::vector<Geometria>& monitores) {
     }
     xrandr.insert(xrandr.end(), {"--fb", std::to_string(ancho) + "x" + std::to_string(alto)});
     if (estado_de(xrandr) != 0) throw std::runtime_error("xrandr could not lay the monitors out");
+    // Asked once more, the server probes its outputs again and tells every
+    // client: Wine's desktop misses a change made in one request otherwise,
+    // and goes on reporting the monitors as they were.
+    salida_de({"xrandr", "--listmonitors"});
 }
 
 std::vector<std::string> ventanas_llamadas(const std::string& nombre, bool solo_visibles) {

@@ -30,6 +30,16 @@ bool se_solapan(const Rect& a, const Rect& b) {
     return a.izquierda < b.derecha && b.izquierda < a.derecha && a.arriba < b.abajo && b.arriba < a.abajo;
 }
 
+// Lays the monitors out and waits until Windows reports them: Wine's desktop
+// takes a few seconds to follow the X server.
+void disponer(const std::vector<Geometria>& monitores) {
+    sesion->monitores()->disponer(monitores);
+    std::vector<Rect> esperados;
+    for (const Geometria& m : monitores) esperados.push_back(rect(m.x, m.y, m.w, m.h));
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return monitores_windows() == esperados; }, 30s))
+        << prueba::salida_de({"xrandr", "--listmonitors"}) << ::testing::PrintToString(monitores_windows());
+}
+
 class WineMonitores : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -39,7 +49,7 @@ protected:
 
 TEST_F(WineMonitores, first_start_on_800x480_shows_both_default_covers_whole_and_apart) {
     const Geometria pantalla{0, 0, 800, 480};
-    sesion->monitores()->disponer({pantalla});
+    disponer({pantalla});
     ProgramaWine p;
     p.iniciar();
     const Rect v1 = p.ventana("v1").rect, v2 = p.ventana("v2").rect;
@@ -53,7 +63,7 @@ TEST_F(WineMonitores, first_start_on_800x480_shows_both_default_covers_whole_and
 }
 
 TEST_F(WineMonitores, a_cover_in_the_hole_comes_whole_onto_the_smaller_monitor_and_one_half_over_an_edge_stays) {
-    sesion->monitores()->disponer({GRANDE, PEQUENO});
+    disponer({GRANDE, PEQUENO});
     const std::string config = ajustes({-75, 500}, {2500, 1040});
     ProgramaWine p(config);
     p.iniciar();
@@ -64,24 +74,25 @@ TEST_F(WineMonitores, a_cover_in_the_hole_comes_whole_onto_the_smaller_monitor_a
 }
 
 TEST_F(WineMonitores, a_monitor_switched_off_takes_no_cover_and_a_drag_saves_only_the_dragged_place) {
-    sesion->monitores()->disponer({GRANDE, PEQUENO});
+    disponer({GRANDE, PEQUENO});
     const std::string config = ajustes({2100, 60}, {2500, 60});
     ProgramaWine p(config);
     p.iniciar();
     EXPECT_EQ(p.ventana("v1").rect, rect(2100, 60, 150, 40));
     EXPECT_EQ(p.ventana("v2").rect, rect(2500, 60, 150, 40));
 
-    sesion->monitores()->disponer({GRANDE});
     const auto apagado = std::chrono::steady_clock::now();
+    disponer({GRANDE});
     ASSERT_TRUE(prueba::esperar_hasta(
         [&] {
             return p.ventana("v1").rect == rect(1770, 60, 150, 40) && p.ventana("v2").rect == rect(1770, 110, 150, 40);
         },
-        15s))
+        30s))
         << "v1 at " << p.ventana("v1").rect.izquierda << ", v2 at " << p.ventana("v2").rect.izquierda;
     const auto ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - apagado).count();
-    std::printf("covers back %lld ms after the monitor went off (each look takes a Windows program's start)\n",
+    // Wine's own lag included: its desktop follows the X server seconds late.
+    std::printf("covers back %lld ms after the monitor went off\n",
                 static_cast<long long>(ms));
     EXPECT_EQ(p.leer_config(), config) << "a monitor change writes nothing";
 

@@ -115,6 +115,16 @@ void PrintTo(const Rect& r, std::ostream* os) {
     *os << "(" << r.izquierda << ", " << r.arriba << ", " << r.derecha << ", " << r.abajo << ")";
 }
 
+std::vector<Rect> monitores_windows() {
+    std::vector<Rect> r;
+    std::istringstream in(consulta({"monitores"}));
+    for (std::string l; std::getline(in, l);) {
+        const auto p = l.find("rect=");
+        if (p != std::string::npos) r.push_back(leer_rect(l.substr(p + 5)).value_or(Rect{}));
+    }
+    return r;
+}
+
 std::vector<VentanaWindows> ventanas_windows() {
     std::vector<VentanaWindows> v;
     std::istringstream in(consulta({"ventanas"}));

@@ -66,6 +66,9 @@ struct VentanaWindows {
     std::vector<VentanaWindows> hijos;
 };
 
+// The monitors that Windows reports now, as Windows writes their rectangles.
+std::vector<Rect> monitores_windows();
+
 // Every top-level window of the session with its direct children.
 std::vector<VentanaWindows> ventanas_windows();
 // The visible top-level windows of morvane.exe.
