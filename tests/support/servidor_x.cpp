@@ -102,8 +102,10 @@ ServidorMonitores::ServidorMonitores() {
     const std::filesystem::path configuracion = carpeta_xorg() / "xorg.conf";
     escribir(configuracion, CONFIGURACION_XORG);
     const std::filesystem::path registro = carpeta_xorg() / ("xorg-" + std::to_string(::getpid()) + ".log");
+    // -sharevts -novtswitch: on a machine with a console, the test's Xorg
+    // neither takes it over nor switches away from it.
     display_ = iniciar_servidor(xorg_, {"Xorg", "-config", configuracion.string(), "-noreset", "-nolisten", "tcp",
-                                        "-logfile", registro.string()},
+                                        "-sharevts", "-novtswitch", "-logfile", registro.string()},
                                 carpeta_xorg() / "salida.txt");
 }
 

@@ -96,7 +96,8 @@ TEST_F(WineMonitores, a_monitor_switched_off_takes_no_cover_and_a_drag_saves_onl
                 static_cast<long long>(ms));
     EXPECT_EQ(p.leer_config(), config) << "a monitor change writes nothing";
 
-    prueba::arrastrar_puntero(1845, 130, 1545, 330);
+    // In 10-pixel steps: under Wine, steps of 37 pixels lost the drag's end.
+    prueba::arrastrar_puntero(1845, 130, 1545, 330, 30);
     ASSERT_TRUE(prueba::esperar_hasta([&] { return p.leer_config() != config; }, 10s));
     const auto guardado = nlohmann::json::parse(p.leer_config());
     EXPECT_EQ(guardado["v1"]["x"], 2100) << "v1 keeps the place the DJ gave it";
