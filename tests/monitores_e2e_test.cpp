@@ -143,4 +143,28 @@ TEST_F(MonitoresE2E, the_menu_near_the_bottom_of_the_smaller_monitor_shows_whole
     estado_de({"xdotool", "key", "Escape"});
 }
 
+TEST_F(MonitoresE2E, the_file_dialog_shows_whole_on_a_monitor_where_the_screen_centre_is_a_hole) {
+    // The smaller monitor below and right of the larger one: the middle of
+    // the whole screen is the corner where they meet.
+    const Geometria abajo{1920, 1080, 1280, 1024};
+    servidor_->disponer({GRANDE, abajo});
+    Programa p(ajustes(300, 200, 2500, 1500));
+    p.iniciar();
+    mover_puntero(375, 220);
+    clic(3);
+    ASSERT_TRUE(esperar_hasta([] { return ventanas_llamadas("menu[0-9]+").size() == 1; }, 5s));
+    // The third entry, "Insertar logo...", from the keyboard.
+    estado_de({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"});
+    std::optional<Geometria> dialogo;
+    ASSERT_TRUE(esperar_hasta(
+        [&] {
+            const auto ids = ventanas_llamadas("Elige una imagen para el logo");
+            return ids.size() == 1 && (dialogo = geometria(ids[0])).has_value() &&
+                   (dentro(*dialogo, GRANDE) || dentro(*dialogo, abajo));
+        },
+        5s))
+        << "dialog at " << ::testing::PrintToString(dialogo);
+    estado_de({"xdotool", "key", "Escape"});
+}
+
 }  // namespace

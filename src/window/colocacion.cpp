@@ -112,6 +112,13 @@ std::vector<Geometria> colocar_tapadoras(const std::vector<Geometria>& guardadas
     return r;
 }
 
+Geometria entera_en_un_monitor(const Geometria& g, const std::vector<Monitor>& monitores) {
+    if (monitores.empty()) return g;
+    for (const Monitor& m : monitores)
+        if (dentro(g, m.trabajo) == g) return g;
+    return dentro(g, mas_cercano(g, monitores).trabajo);
+}
+
 std::pair<int, int> lugar_de_menu(int x, int y, int w, int h, const std::vector<Monitor>& monitores) {
     if (monitores.empty()) return {x, y};
     const Geometria punto{1, 1, x, y};

@@ -42,6 +42,11 @@ bool a_mano(const Geometria& g, const std::vector<Monitor>& monitores);
 std::vector<Geometria> colocar_tapadoras(const std::vector<Geometria>& guardadas,
                                          const std::vector<Monitor>& monitores);
 
+// Where a dialog at `g` shows whole: where it is when one monitor's work
+// area holds it, else moved as little as possible into the work area of the
+// monitor that shows most of it (the nearest, where none shows any).
+Geometria entera_en_un_monitor(const Geometria& g, const std::vector<Monitor>& monitores);
+
 // Where a w x h menu asked for at (x, y) is posted: moved as little as needed
 // to lie within the monitor under that point (the nearest, for a point on
 // none), or at (x, y) when no monitor is known.
