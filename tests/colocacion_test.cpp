@@ -86,3 +86,14 @@ TEST(colocacion_test, a_menu_is_moved_onto_the_monitor_under_the_pointer) {
     for (const Menu& m : casos) EXPECT_EQ(lugar_de_menu(m.x, m.y, 200, 207, DOS), m.lugar) << m.nombre;
     EXPECT_EQ(lugar_de_menu(3150, 1000, 200, 207, {}), (std::pair{3150, 1000})) << "no monitor known";
 }
+
+TEST(colocacion_test, a_dialog_comes_whole_onto_the_monitor_that_shows_most_of_it) {
+    // The smaller monitor below and right: the screen's middle is their corner.
+    const std::vector<Monitor> diagonal{monitor(0, 0, 1920, 1080), monitor(1920, 1080, 1280, 1024)};
+    EXPECT_EQ(entera_en_un_monitor(tapa(1392, 924, 416, 256), diagonal), tapa(1392, 824, 416, 256));
+    EXPECT_EQ(entera_en_un_monitor(tapa(1800, 1000, 416, 256), diagonal), tapa(1920, 1080, 416, 256))
+        << "most of it on the lower one";
+    EXPECT_EQ(entera_en_un_monitor(tapa(100, 100, 416, 256), diagonal), tapa(100, 100, 416, 256));
+    EXPECT_EQ(entera_en_un_monitor(tapa(3000, 100, 416, 256), diagonal), tapa(2784, 1080, 416, 256))
+        << "in a hole: the nearest";
+}
