@@ -13,10 +13,6 @@ using namespace prueba;
 using namespace std::chrono_literals;
 using morvane::Documento;
 
-namespace prueba {
-void PrintTo(const Geometria& g, std::ostream* os) { *os << g.w << "x" << g.h << "+" << g.x << "+" << g.y; }
-}  // namespace prueba
-
 namespace {
 
 class AjustesE2E : public ::testing::Test {

@@ -16,10 +16,6 @@
 #include <string>
 #include <vector>
 
-namespace prueba {
-void PrintTo(const Geometria& g, std::ostream* os) { *os << g.w << "x" << g.h << "+" << g.x << "+" << g.y; }
-}  // namespace prueba
-
 using prueba::Geometria;
 using Json = nlohmann::ordered_json;
 

@@ -23,10 +23,6 @@ using prueba::Geometria;
 using Json = nlohmann::ordered_json;
 using Reloj = std::chrono::steady_clock;
 
-namespace prueba {
-void PrintTo(const Geometria& g, std::ostream* os) { *os << g.w << "x" << g.h << "+" << g.x << "+" << g.y; }
-}  // namespace prueba
-
 namespace {
 
 prueba::ServidorX& servidor() {

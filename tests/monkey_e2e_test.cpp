@@ -41,10 +41,6 @@ using morvane::Documento;
 using prueba::Geometria;
 using Reloj = std::chrono::steady_clock;
 
-namespace prueba {
-void PrintTo(const Geometria& g, std::ostream* os) { *os << g.w << "x" << g.h << "+" << g.x << "+" << g.y; }
-}  // namespace prueba
-
 namespace {
 
 constexpr int ANCHO_PANTALLA = 1920, ALTO_PANTALLA = 1080;

@@ -3,6 +3,7 @@
 #include "imagen/comprobacion.h"
 #include "settings/config.h"
 #include "settings/formato_json.h"
+#include "window/en_pantalla.h"
 #include "window/encima.h"
 #include "window/registro.h"
 #include "window/ventana_tapadora.h"
@@ -28,8 +29,15 @@ void avisar_falta_de_imagen(tk::Interprete& tk) {
 std::string como_texto(const Documento& v) { return v.is_string() ? v.get<std::string>() : a_texto_json(v); }
 
 // Never while a menu, dialog or message box of the program is open: a cover
-// lifted to the top would hide it from the user.
+// lifted to the top would hide it from the user. Each run also brings back
+// a cover that a monitor change left where no monitor shows it.
 void mantener_encima(tk::Interprete& tk) {
+    try {
+        devolver_a_pantalla(tk);
+    } catch (...) {
+        // The covers stay where they are until the next run; keeping them on
+        // top goes on.
+    }
     if (!emergente_abierta()) poner_encima(tk, true);
     tk.despues(INTERVALO_ENCIMA_MS, [&tk] { mantener_encima(tk); });
 }

@@ -2,13 +2,12 @@
 // to a change of size.
 #include "texts/textos.h"
 #include "window/color.h"
+#include "window/en_pantalla.h"
 #include "window/ventana_tapadora.h"
 
 namespace morvane {
 
 namespace {
-
-int numero(const Documento& v) { return v.get<int>(); }
 
 // Each window's resize mode is a toolkit variable of its own.
 std::string nombre_resize_mode(const std::string& win) { return "::morvane_resize_mode" + win; }
@@ -29,8 +28,8 @@ VentanaTapadora::VentanaTapadora(std::string win_, Documento& datos_, std::strin
       resize_mode(root_, nombre_resize_mode(win)),
       canvas(win + ".canvas") {
     tk::Interprete& tk = root;
-    tk({"wm", "geometry", win,
-        cadena_geometria({numero(datos["w"]), numero(datos["h"]), numero(datos["x"]), numero(datos["y"])})});
+    // Where a monitor shows it; the record keeps the DJ's place.
+    tk({"wm", "geometry", win, cadena_geometria(lugar_al_construir(tk, config_dict, clave))});
     tk({win, "configure", "-background", color_utilizable(tk, color_var.get())});
     // All three before the first map: the window manager never sees a frame.
     tk({"wm", "overrideredirect", win, 1});

@@ -1,9 +1,13 @@
 // The popup menu and the two choices that both windows share.
 #include "settings/config.h"
 #include "window/color.h"
+#include "window/colocacion.h"
+#include "window/monitores.h"
 #include "window/encima.h"
 #include "window/registro.h"
 #include "window/ventana_tapadora.h"
+
+#include <tuple>
 
 namespace morvane {
 
@@ -105,8 +109,17 @@ void VentanaTapadora::mostrar_menu(const tk::Evento& event) {
     // Elsewhere the command of a chosen entry runs after tk_popup has
     // returned, so a dialog it opens, or a close or a quit, comes after this.
     const EmergenteAbierta abierta(*this);
+    // Tk on X11 keeps a menu within the bounding box of all monitors, which
+    // may leave part of it in a hole beside a smaller monitor; Windows keeps
+    // it on the monitor itself.
+    auto [x, y] = std::pair{event.x_root, event.y_root};
+    if (x11) {
+        root({"update", "idletasks"});  // the menu's size, once its entries are laid out
+        std::tie(x, y) = lugar_de_menu(x, y, root.entero({"winfo", "reqwidth", mostrado}),
+                                       root.entero({"winfo", "reqheight", mostrado}), monitores_actuales(root));
+    }
     try {
-        root({"tk_popup", mostrado, event.x_root, event.y_root});
+        root({"tk_popup", mostrado, x, y});
     } catch (...) {
         if (existe(root, mostrado)) {
             root({"grab", "release", mostrado});

@@ -1,8 +1,11 @@
 #include "support/servidor_x.h"
 
+#include "support/carpeta.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -12,25 +15,37 @@
 
 namespace prueba {
 
-ServidorX::ServidorX(bool con_gestor, int dpi) {
-    if (const char* d = std::getenv("DISPLAY")) display_anterior_ = d;
+namespace {
+
+// Starts an X server whose arguments `argv` lack only the -displayfd that
+// this adds; returns its display, which DISPLAY then names.
+std::string iniciar_servidor(std::unique_ptr<Proceso>& servidor, std::vector<std::string> argv,
+                             const std::filesystem::path& salida = {}) {
     int tubo[2];
     if (::pipe(tubo) != 0) throw std::runtime_error("pipe");
-    // -noreset: left without clients, Xvfb resets itself for about 100 ms
-    // and drops a client that connects meanwhile, as a program started just
-    // after the last one ended does.
-    std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(tubo[1]), "-screen", "0",
-                                  "1920x1080x24", "-nolisten", "tcp", "-noreset"};
-    if (dpi > 0) argv.insert(argv.end(), {"-dpi", std::to_string(dpi)});
-    xvfb_ = std::make_unique<Proceso>(argv);
+    argv.insert(argv.begin() + 1, {"-displayfd", std::to_string(tubo[1])});
+    servidor = std::make_unique<Proceso>(argv, std::filesystem::path(), salida);
     ::close(tubo[1]);
     std::string numero;
     char c;
     while (::read(tubo[0], &c, 1) == 1 && c != '\n') numero += c;
     ::close(tubo[0]);
-    if (numero.empty()) throw std::runtime_error("Xvfb did not start");
-    display_ = ":" + numero;
-    ::setenv("DISPLAY", display_.c_str(), 1);
+    if (numero.empty()) throw std::runtime_error(argv.front() + " did not start");
+    const std::string display = ":" + numero;
+    ::setenv("DISPLAY", display.c_str(), 1);
+    return display;
+}
+
+}  // namespace
+
+ServidorX::ServidorX(bool con_gestor, int dpi) {
+    if (const char* d = std::getenv("DISPLAY")) display_anterior_ = d;
+    // -noreset: left without clients, Xvfb resets itself for about 100 ms
+    // and drops a client that connects meanwhile, as a program started just
+    // after the last one ended does.
+    std::vector<std::string> argv{"Xvfb", "-screen", "0", "1920x1080x24", "-nolisten", "tcp", "-noreset"};
+    if (dpi > 0) argv.insert(argv.end(), {"-dpi", std::to_string(dpi)});
+    display_ = iniciar_servidor(xvfb_, argv);
     if (con_gestor) {
         gestor_ = std::make_unique<Proceso>(std::vector<std::string>{"openbox", "--sm-disable"});
         esperar_hasta([] { return !salida_de({"xprop", "-root", "_NET_SUPPORTING_WM_CHECK"}).empty() &&
@@ -47,6 +62,102 @@ ServidorX::~ServidorX() {
     } else {
         ::unsetenv("DISPLAY");
     }
+}
+
+namespace {
+
+// One dummy device with room for a 4096x2160 screen; its monitor takes any
+// timing, so every mode that gtf makes is accepted.
+constexpr const char* CONFIGURACION_XORG = R"(Section "ServerFlags"
+  Option "AutoAddDevices" "false"
+  Option "AutoAddGPU" "false"
+EndSection
+Section "Device"
+  Identifier "tarjeta"
+  Driver "dummy"
+  VideoRam 256000
+EndSection
+Section "Monitor"
+  Identifier "monitor"
+  HorizSync 5.0-1000.0
+  VertRefresh 5.0-200.0
+EndSection
+Section "Screen"
+  Identifier "pantalla"
+  Device "tarjeta"
+  Monitor "monitor"
+  DefaultDepth 24
+  SubSection "Display"
+    Depth 24
+    Virtual 4096 2160
+  EndSubSection
+EndSection
+)";
+
+const std::filesystem::path& carpeta_xorg() {
+    static const Carpeta carpeta;
+    return carpeta.ruta();
+}
+
+}  // namespace
+
+bool hay_xorg_de_prueba() {
+    return ::geteuid() == 0 && std::filesystem::exists("/usr/lib/xorg/modules/drivers/dummy_drv.so") &&
+           !salida_de({"sh", "-c", "command -v Xorg xrandr gtf"}).empty();
+}
+
+ServidorMonitores::ServidorMonitores() {
+    const std::filesystem::path configuracion = carpeta_xorg() / "xorg.conf";
+    escribir(configuracion, CONFIGURACION_XORG);
+    const std::filesystem::path registro = carpeta_xorg() / ("xorg-" + std::to_string(::getpid()) + ".log");
+    // -sharevts -novtswitch: on a machine with a console, the test's Xorg
+    // neither takes it over nor switches away from it.
+    display_ = iniciar_servidor(xorg_, {"Xorg", "-config", configuracion.string(), "-noreset", "-nolisten", "tcp",
+                                        "-sharevts", "-novtswitch", "-logfile", registro.string()},
+                                carpeta_xorg() / "salida.txt");
+}
+
+ServidorMonitores::~ServidorMonitores() {
+    // Asked to end, Xorg removes its lock file and socket.
+    ::kill(xorg_->pid(), SIGTERM);
+    xorg_->esperar(std::chrono::seconds(5));
+}
+
+void ServidorMonitores::disponer(const std::vector<Geometria>& monitores) {
+    std::vector<std::string> xrandr{"xrandr"};
+    int ancho = 0, alto = 0;
+    for (size_t i = 0; i < 16; ++i) {
+        const std::string salida = "DUMMY" + std::to_string(i);
+        if (i >= monitores.size()) {
+            xrandr.insert(xrandr.end(), {"--output", salida, "--off"});
+            continue;
+        }
+        const Geometria& m = monitores[i];
+        const std::string modo = "prueba_" + std::to_string(m.w) + "x" + std::to_string(m.h);
+        if (std::find(modos_.begin(), modos_.end(), modo) == modos_.end()) {
+            // gtf's Modeline, whose first field is its own name.
+            std::istringstream linea(salida_de({"gtf", std::to_string(m.w), std::to_string(m.h), "60"}));
+            std::vector<std::string> campos;
+            for (std::string c; linea >> c;) campos.push_back(c);
+            const auto p = std::find(campos.begin(), campos.end(), "Modeline");
+            if (p == campos.end() || campos.end() - p < 3) throw std::runtime_error("gtf gave no Modeline");
+            std::vector<std::string> nuevo{"xrandr", "--newmode", modo};
+            nuevo.insert(nuevo.end(), p + 2, campos.end());
+            if (estado_de(nuevo) != 0) throw std::runtime_error("xrandr --newmode " + modo);
+            modos_.push_back(modo);
+        }
+        estado_de({"xrandr", "--addmode", salida, modo});  // fails harmlessly when already added
+        xrandr.insert(xrandr.end(), {"--output", salida, "--mode", modo, "--pos",
+                                     std::to_string(m.x) + "x" + std::to_string(m.y)});
+        ancho = std::max(ancho, m.x + m.w);
+        alto = std::max(alto, m.y + m.h);
+    }
+    xrandr.insert(xrandr.end(), {"--fb", std::to_string(ancho) + "x" + std::to_string(alto)});
+    if (estado_de(xrandr) != 0) throw std::runtime_error("xrandr could not lay the monitors out");
+    // Asked once more, the server probes its outputs again and tells every
+    // client: Wine's desktop misses a change made in one request otherwise,
+    // and goes on reporting the monitors as they were.
+    salida_de({"xrandr", "--listmonitors"});
 }
 
 std::vector<std::string> ventanas_llamadas(const std::string& nombre, bool solo_visibles) {

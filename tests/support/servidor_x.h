@@ -7,11 +7,18 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace prueba {
+
+struct Geometria {
+    int x = 0, y = 0, w = 0, h = 0;
+    bool operator==(const Geometria&) const = default;
+};
+inline void PrintTo(const Geometria& g, std::ostream* os) { *os << g.w << "x" << g.h << "+" << g.x << "+" << g.y; }
 
 class ServidorX {
 public:
@@ -29,10 +36,27 @@ private:
     std::optional<std::string> display_anterior_;
 };
 
-struct Geometria {
-    int x = 0, y = 0, w = 0, h = 0;
-    bool operator==(const Geometria&) const = default;
+// Xorg with the dummy video driver, which shows several monitors through
+// RandR as Xvfb cannot, on a free display that DISPLAY then names; at 96
+// DPI. Xorg needs root. It starts with one 2048x1536 monitor.
+class ServidorMonitores {
+public:
+    ServidorMonitores();
+    ~ServidorMonitores();
+    const std::string& display() const { return display_; }
+    // Lays the monitors out as given (outputs DUMMY0, DUMMY1... in order;
+    // the rest switched off) on a screen that is their bounding box.
+    void disponer(const std::vector<Geometria>& monitores);
+
+private:
+    std::unique_ptr<Proceso> xorg_;
+    std::string display_;
+    std::vector<std::string> modos_;
 };
+
+// Whether Xorg with the dummy driver can run here: as root, installed.
+bool hay_xorg_de_prueba();
+
 
 // Top-level windows whose WM_NAME is exactly `nombre` (xdotool search).
 std::vector<std::string> ventanas_llamadas(const std::string& nombre, bool solo_visibles = true);

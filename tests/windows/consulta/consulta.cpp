@@ -5,6 +5,7 @@
 //
 //   consulta ventanas          every top-level window and its direct children
 //   consulta punto X Y [...]   the window under each screen point
+//   consulta monitores         every monitor, as "monitor rect=..."
 //
 // Lines are words of the form name=value; the title comes last, as the rest
 // of the line, in UTF-8.
@@ -129,9 +130,18 @@ void punto(int x, int y) {
 
 }  // namespace
 
+BOOL CALLBACK monitor(HMONITOR m, HDC, LPRECT, LPARAM) {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (GetMonitorInfoW(m, &info)) std::printf("monitor rect=%s\n", rect(info.rcMonitor).c_str());
+    return TRUE;
+}
+
 int main(int argc, char** argv) {
     const std::string orden = argc > 1 ? argv[1] : "";
-    if (orden == "ventanas") {
+    if (orden == "monitores") {
+        EnumDisplayMonitors(nullptr, nullptr, monitor, 0);
+    } else if (orden == "ventanas") {
         ventanas();
     } else if (orden == "punto" && argc >= 4 && argc % 2 == 0) {
         for (int i = 2; i + 1 < argc; i += 2) punto(std::atoi(argv[i]), std::atoi(argv[i + 1]));

@@ -86,7 +86,13 @@ std::vector<std::string> orden_wine(const std::vector<std::string>& argumentos, 
 
 void SesionWine::SetUp() {
     variable("WINEPREFIX");
-    servidor_ = std::make_unique<ServidorX>();
+    if (!con_monitores_) {
+        servidor_ = std::make_unique<ServidorX>();
+    } else if (hay_xorg_de_prueba()) {
+        monitores_ = std::make_unique<ServidorMonitores>();
+    } else {
+        return;
+    }
     // Kept alive between the program's starts, so each start is warm.
     estado_de({"timeout", "30", "wineserver", "-p"});
     // The first Wine process of a session also starts Wine's own services;
@@ -99,12 +105,24 @@ void SesionWine::SetUp() {
 }
 
 void SesionWine::TearDown() {
+    if (!servidor_ && !monitores_) return;
     estado_de({"timeout", "30", "wineserver", "-k"});
     servidor_.reset();
+    monitores_.reset();
 }
 
 void PrintTo(const Rect& r, std::ostream* os) {
     *os << "(" << r.izquierda << ", " << r.arriba << ", " << r.derecha << ", " << r.abajo << ")";
+}
+
+std::vector<Rect> monitores_windows() {
+    std::vector<Rect> r;
+    std::istringstream in(consulta({"monitores"}));
+    for (std::string l; std::getline(in, l);) {
+        const auto p = l.find("rect=");
+        if (p != std::string::npos) r.push_back(leer_rect(l.substr(p + 5)).value_or(Rect{}));
+    }
+    return r;
 }
 
 std::vector<VentanaWindows> ventanas_windows() {

@@ -28,13 +28,19 @@ std::vector<std::string> orden_wine(const std::vector<std::string>& argumentos, 
 
 // Starts the X server and the wineserver for the whole binary and ends them
 // (wineserver -k) at its end.
+// With `monitores`, the X server is Xorg with the dummy driver, whose
+// monitors the test lays out (monitores()), and Windows reports them.
 class SesionWine : public ::testing::Environment {
 public:
+    explicit SesionWine(bool con_monitores = false) : con_monitores_(con_monitores) {}
     void SetUp() override;
     void TearDown() override;
+    ServidorMonitores* monitores() const { return monitores_.get(); }
 
 private:
+    bool con_monitores_;
     std::unique_ptr<ServidorX> servidor_;
+    std::unique_ptr<ServidorMonitores> monitores_;
 };
 
 struct Rect {
@@ -59,6 +65,9 @@ struct VentanaWindows {
     int orden = 0;  // place in the Z order, 0 on top (top-level windows)
     std::vector<VentanaWindows> hijos;
 };
+
+// The monitors that Windows reports now, as Windows writes their rectangles.
+std::vector<Rect> monitores_windows();
 
 // Every top-level window of the session with its direct children.
 std::vector<VentanaWindows> ventanas_windows();

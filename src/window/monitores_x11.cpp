@@ -1,0 +1,107 @@
+// X11, XWayland included: the RandR 1.5 monitors, else Xinerama's screens,
+// else the whole screen. libXrandr and libXinerama are opened at run time,
+// so the program needs neither: a desktop without them gets the fall-back.
+// Their few types are written out here; both libraries' interfaces have
+// kept them unchanged since RandR 1.5 (2015) and Xinerama 1.0.
+#include "window/monitores.h"
+
+#include <dlfcn.h>
+
+#include <algorithm>
+
+namespace morvane {
+
+namespace {
+
+struct MonitorRandr {  // XRRMonitorInfo
+    Atom name;
+    Bool primary;
+    Bool automatic;
+    int noutput;
+    int x, y, width, height;
+    int mwidth, mheight;
+    unsigned long* outputs;
+};
+
+struct PantallaXinerama {  // XineramaScreenInfo
+    int screen_number;
+    short x_org, y_org, width, height;
+};
+
+using ConsultarExtension = Bool (*)(Display*, int*, int*);
+using ConsultarVersion = Status (*)(Display*, int*, int*);
+using PedirMonitores = MonitorRandr* (*)(Display*, Window, Bool, int*);
+using SoltarMonitores = void (*)(MonitorRandr*);
+using XineramaActivo = Bool (*)(Display*);
+using PedirPantallas = PantallaXinerama* (*)(Display*, int*);
+using Liberar = int (*)(void*);
+
+// A library opened once for the whole run; null where it is missing.
+void* abrir(const char* nombre) { return dlopen(nombre, RTLD_LAZY | RTLD_LOCAL); }
+
+template <class Funcion>
+Funcion buscar(void* biblioteca, const char* nombre) {
+    return biblioteca ? reinterpret_cast<Funcion>(dlsym(biblioteca, nombre)) : nullptr;
+}
+
+Monitor monitor(int x, int y, int w, int h) { return Monitor{{w, h, x, y}, {w, h, x, y}}; }
+
+std::vector<Monitor> de_randr(Display* d, Window raiz) {
+    static void* const randr = abrir("libXrandr.so.2");
+    static const auto extension = buscar<ConsultarExtension>(randr, "XRRQueryExtension");
+    static const auto version = buscar<ConsultarVersion>(randr, "XRRQueryVersion");
+    static const auto pedir = buscar<PedirMonitores>(randr, "XRRGetMonitors");
+    static const auto soltar = buscar<SoltarMonitores>(randr, "XRRFreeMonitors");
+    std::vector<Monitor> r;
+    int evento = 0, error = 0, mayor = 0, menor = 0;
+    if (!extension || !version || !pedir || !soltar || !extension(d, &evento, &error)) return r;
+    // An older server would answer the request with an error.
+    if (!version(d, &mayor, &menor) || (mayor == 1 && menor < 5) || mayor < 1) return r;
+    int n = 0;
+    MonitorRandr* lista = pedir(d, raiz, True, &n);
+    if (!lista) return r;
+    for (int i = 0; i < n; ++i) {
+        const MonitorRandr& m = lista[i];
+        if (m.width <= 0 || m.height <= 0) continue;
+        if (m.primary) {
+            r.insert(r.begin(), monitor(m.x, m.y, m.width, m.height));
+        } else {
+            r.push_back(monitor(m.x, m.y, m.width, m.height));
+        }
+    }
+    soltar(lista);
+    return r;
+}
+
+std::vector<Monitor> de_xinerama(Display* d) {
+    static void* const xinerama = abrir("libXinerama.so.1");
+    static void* const x11 = abrir("libX11.so.6");
+    static const auto activo = buscar<XineramaActivo>(xinerama, "XineramaIsActive");
+    static const auto pedir = buscar<PedirPantallas>(xinerama, "XineramaQueryScreens");
+    static const auto liberar = buscar<Liberar>(x11, "XFree");
+    std::vector<Monitor> r;
+    if (!activo || !pedir || !liberar || !activo(d)) return r;
+    int n = 0;
+    PantallaXinerama* lista = pedir(d, &n);
+    if (!lista) return r;
+    for (int i = 0; i < n; ++i)
+        if (lista[i].width > 0 && lista[i].height > 0)
+            r.push_back(monitor(lista[i].x_org, lista[i].y_org, lista[i].width, lista[i].height));
+    liberar(lista);
+    return r;
+}
+
+}  // namespace
+
+std::vector<Monitor> monitores_actuales(tk::Interprete& tk) {
+    Tk_Window principal = tk.principal();
+    if (!principal) return {};
+    Display* d = Tk_Display(principal);
+    Screen* pantalla = Tk_Screen(principal);
+    std::vector<Monitor> r = de_randr(d, RootWindowOfScreen(pantalla));
+    if (r.empty()) r = de_xinerama(d);
+    if (r.empty()) r.push_back(monitor(0, 0, WidthOfScreen(pantalla), HeightOfScreen(pantalla)));
+    return r;
+}
+
+}  // namespace morvane
