@@ -62,7 +62,8 @@ TEST_F(AjustesE2E, a_hand_edited_file_with_a_typo_is_kept_aside_by_the_first_dra
     Documento doc = morvane::documento_por_defecto();
     doc["v1"]["x"] = 900;
     doc["v1"]["y"] = 160;
-    EXPECT_EQ(p.leer_config(), morvane::a_texto_json(doc));
+    // The copy is kept aside before the new text takes the file's name.
+    EXPECT_TRUE(esperar_hasta([&] { return p.leer_config() == morvane::a_texto_json(doc); })) << p.leer_config();
 
     // The next save rewrites the settings file alone.
     arrastrar(p, "v2", 0, 200);

@@ -70,10 +70,11 @@ TEST_F(ArranqueTest, double_clicks_close_each_window_and_the_last_ends_the_progr
     clic(1, 2);
     ASSERT_TRUE(esperar_hasta([&] { return p.ventana("v1").empty(); }));
     // The release of the first click saved the unchanged geometry; the close saved nothing.
-    EXPECT_EQ(p.leer_config(),
-              R"({"v1": {"w": 150, "h": 40, "x": 800, "y": 60, "logo": null, "resize": false}, )"
-              R"("v2": {"w": 150, "h": 40, "x": 1000, "y": 60, "logo": null, "resize": false}, )"
-              R"("idioma": "es", "color": "black"})");
+    const std::string guardado =
+        R"({"v1": {"w": 150, "h": 40, "x": 800, "y": 60, "logo": null, "resize": false}, )"
+        R"("v2": {"w": 150, "h": 40, "x": 1000, "y": 60, "logo": null, "resize": false}, )"
+        R"("idioma": "es", "color": "black"})";
+    EXPECT_TRUE(esperar_hasta([&] { return p.leer_config() == guardado; })) << p.leer_config();
     EXPECT_FALSE(p.ventana("v2").empty());
     EXPECT_TRUE(p.proceso().vivo());
 

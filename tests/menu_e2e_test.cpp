@@ -137,7 +137,8 @@ TEST_P(MenuE2E, black_and_english_chosen_in_one_menu_reach_both_windows_and_the_
     ASSERT_TRUE(blanco(prueba::pixel(803, 63)) && blanco(prueba::pixel(1003, 63)));
     elegir_en_submenu(875, 80, COLOR, NEGRO);
     EXPECT_TRUE(prueba::esperar_hasta([] { return negro(prueba::pixel(803, 63)) && negro(prueba::pixel(1003, 63)); }));
-    EXPECT_EQ(guardado()["color"], "black");
+    // The file is written beside the event loop, a moment after the windows change.
+    EXPECT_TRUE(prueba::esperar_hasta([&] { return guardado()["color"] == "black"; })) << guardado().dump();
 
     prueba::dormir(200ms);
     const auto antes1 = prueba::pixeles(800, 60, 150, 40), antes2 = prueba::pixeles(1000, 60, 150, 40);
@@ -145,7 +146,7 @@ TEST_P(MenuE2E, black_and_english_chosen_in_one_menu_reach_both_windows_and_the_
     EXPECT_TRUE(prueba::esperar_hasta([&] {
         return prueba::pixeles(800, 60, 150, 40) != antes1 && prueba::pixeles(1000, 60, 150, 40) != antes2;
     })) << "both captions redrawn in English";
-    EXPECT_EQ(guardado()["idioma"], "en");
+    EXPECT_TRUE(prueba::esperar_hasta([&] { return guardado()["idioma"] == "en"; })) << guardado().dump();
     EXPECT_EQ(guardado()["color"], "black");
     EXPECT_TRUE(negro(prueba::pixel(803, 63)) && negro(prueba::pixel(1003, 63)));
 
