@@ -70,8 +70,6 @@ TEST(WineArrastre, a_move_and_an_edge_resize_are_saved_in_the_exact_form_of_the_
     EXPECT_EQ(rect_tras_arrastre(p, "v1", rect(360, 240, 200, 60)), rect(360, 240, 200, 60));
     prueba::arrastrar_puntero(557, 270, 607, 275);  // 3 pixels inside the right edge: 50 wider
     EXPECT_EQ(rect_tras_arrastre(p, "v1", rect(360, 240, 250, 60)), rect(360, 240, 250, 60));
-    ASSERT_TRUE(prueba::esperar_hasta([&] { return p.leer_config() != inicial; }, 5s));
-    prueba::dormir(300ms);
 
     // What the Linux build holds after the same start and the same drags.
     prueba::Carpeta linux;
@@ -81,6 +79,8 @@ TEST(WineArrastre, a_move_and_an_edge_resize_are_saved_in_the_exact_form_of_the_
     esperado["v1"]["y"] = 240;
     esperado["v1"]["w"] = 250;
     esperado["v1"]["h"] = 60;
+    // The first drag's save may land before the second's.
+    prueba::esperar_hasta([&] { return p.leer_config() == morvane::a_texto_json(esperado); }, 5s);
     const std::string guardado = p.leer_config();
     EXPECT_EQ(guardado, morvane::a_texto_json(esperado));
     // The file written on Windows, read back by the Linux library, writes the same bytes.
