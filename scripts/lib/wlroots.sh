@@ -138,7 +138,8 @@ arrastre_exacto() {
 # Both covers at their places, black, over foot fullscreen.
 comprobar_encima() {
   en_su_sitio || fallo "$1: the covers stand at $(geometria v1) and $(geometria v2)"
-  [ "$(color 875 80)" = 000000 ] && [ "$(color 1075 320)" = 000000 ] || fallo "$1: a cover is not on top"
+  # Near each cover's corner, away from its caption, whose letters may touch the middle.
+  [ "$(color 805 65)" = 000000 ] && [ "$(color 1005 305)" = 000000 ] || fallo "$1: a cover is not on top"
   [ "$(color 700 80)" != 000000 ] || fallo "$1: foot is not beneath"
   foot_delante || fallo "$1: foot is not fullscreen"
 }
