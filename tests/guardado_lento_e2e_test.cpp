@@ -128,7 +128,9 @@ TEST_F(GuardadoLentoE2e, the_other_cover_follows_a_drag_while_a_save_is_under_wa
 }
 
 TEST_F(GuardadoLentoE2e, a_run_of_quick_changes_ends_with_the_file_holding_the_last_and_skips_the_states_between) {
-    ProgramaLento p({.fsync = 300, .rename = 300});
+    // The first save's flush outlasts all six drags, even on a busy machine
+    // where each drag takes a while: the changes meanwhile must wait together.
+    ProgramaLento p({.fsync = 3000, .rename = 300});
     prueba::Guardados guardados(p.disco().origen());
     constexpr int CAMBIOS = 6;
     Geometria v1 = V1;
@@ -142,8 +144,8 @@ TEST_F(GuardadoLentoE2e, a_run_of_quick_changes_ends_with_the_file_holding_the_l
     }
     const std::string ultimo = como_el_programa(v1, V2);
     ASSERT_TRUE(prueba::esperar_hasta([&] { return p.leer() == ultimo; }, 20s)) << p.leer();
-    // Long enough for a save still queued behind it to land over it.
-    prueba::dormir(1500ms);
+    // Longer than a save, for one still queued behind it to land over it.
+    prueba::dormir(4000ms);
     EXPECT_EQ(p.leer(), ultimo);
     // The changes made while a save was under way were saved together.
     EXPECT_LT(guardados.contar(), CAMBIOS);
