@@ -231,8 +231,8 @@ TEST_P(MenuE2E, a_menu_open_for_5_s_over_its_cover_stays_in_sight_and_works) {
 
     pulsar_en(m.x + 30, m.y + disposicion_.medio[REDIMENSIONAR]);
     esperar_menu_cerrado();
-    ASSERT_TRUE(prueba::esperar_hasta([&] { return std::filesystem::exists(archivo()); }));
-    EXPECT_EQ(guardado()["v1"]["resize"], true);
+    // The file was there from the start: the save itself is waited for.
+    EXPECT_TRUE(prueba::esperar_hasta([&] { return guardado()["v1"]["resize"] == true; })) << guardado().dump();
 }
 
 INSTANTIATE_TEST_SUITE_P(, MenuE2E, ::testing::Values(false, true),
