@@ -14,6 +14,8 @@
 #include "settings/config.h"
 #include "settings/formato_json.h"
 
+#include "tcl_bucle.h"
+
 #include <tcl.h>
 
 #include <chrono>
@@ -31,28 +33,12 @@
 #endif
 
 using namespace morvane;
-using Reloj = std::chrono::steady_clock;
+using banco::Reloj;
+using banco::leer;
+using banco::ms;
+using banco::programar_tcl;
 
 namespace {
-
-// A C++ function run once by a Tcl timer.
-void programar_tcl(std::chrono::milliseconds t, std::function<void()> fn) {
-    auto* propia = new std::function<void()>(std::move(fn));
-    Tcl_CreateTimerHandler(
-        static_cast<int>(t.count()),
-        [](ClientData cd) {
-            std::unique_ptr<std::function<void()>> f(static_cast<std::function<void()>*>(cd));
-            (*f)();
-        },
-        propia);
-}
-
-double ms(Reloj::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
-
-std::string leer(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 constexpr auto TIC = std::chrono::milliseconds(5);
 Reloj::duration peor{0};
