@@ -1,37 +1,23 @@
 // X11, XWayland included: the RandR 1.5 monitors, else Xinerama's screens,
 // else the whole screen. libXrandr and libXinerama are opened at run time,
 // so the program needs neither: a desktop without them gets the fall-back.
-// Their few types are written out here; both libraries' interfaces have
-// kept them unchanged since RandR 1.5 (2015) and Xinerama 1.0.
-#include "window/monitores.h"
+// Xinerama's one type is written out here; its interface has kept it
+// unchanged since Xinerama 1.0.
+#include "tk/monitores.h"
+
+#include "tk/randr_x11.h"
 
 #include <dlfcn.h>
 
-#include <algorithm>
-
-namespace morvane {
+namespace tk {
 
 namespace {
-
-struct MonitorRandr {  // XRRMonitorInfo
-    Atom name;
-    Bool primary;
-    Bool automatic;
-    int noutput;
-    int x, y, width, height;
-    int mwidth, mheight;
-    unsigned long* outputs;
-};
 
 struct PantallaXinerama {  // XineramaScreenInfo
     int screen_number;
     short x_org, y_org, width, height;
 };
 
-using ConsultarExtension = Bool (*)(Display*, int*, int*);
-using ConsultarVersion = Status (*)(Display*, int*, int*);
-using PedirMonitores = MonitorRandr* (*)(Display*, Window, Bool, int*);
-using SoltarMonitores = void (*)(MonitorRandr*);
 using XineramaActivo = Bool (*)(Display*);
 using PedirPantallas = PantallaXinerama* (*)(Display*, int*);
 using Liberar = int (*)(void*);
@@ -44,24 +30,22 @@ Funcion buscar(void* biblioteca, const char* nombre) {
     return biblioteca ? reinterpret_cast<Funcion>(dlsym(biblioteca, nombre)) : nullptr;
 }
 
-Monitor monitor(int x, int y, int w, int h) { return Monitor{{w, h, x, y}, {w, h, x, y}}; }
+MonitorDelSistema monitor(int x, int y, int w, int h) { return MonitorDelSistema{{x, y, w, h}, {x, y, w, h}}; }
 
-std::vector<Monitor> de_randr(Display* d, Window raiz) {
-    static void* const randr = abrir("libXrandr.so.2");
-    static const auto extension = buscar<ConsultarExtension>(randr, "XRRQueryExtension");
-    static const auto version = buscar<ConsultarVersion>(randr, "XRRQueryVersion");
-    static const auto pedir = buscar<PedirMonitores>(randr, "XRRGetMonitors");
-    static const auto soltar = buscar<SoltarMonitores>(randr, "XRRFreeMonitors");
-    std::vector<Monitor> r;
+std::vector<MonitorDelSistema> de_randr(Display* d, Window raiz) {
+    const randr::Funciones& f = randr::funciones();
+    std::vector<MonitorDelSistema> r;
     int evento = 0, error = 0, mayor = 0, menor = 0;
-    if (!extension || !version || !pedir || !soltar || !extension(d, &evento, &error)) return r;
+    if (!f.consultar_extension || !f.consultar_version || !f.pedir_monitores || !f.soltar_monitores ||
+        !f.consultar_extension(d, &evento, &error))
+        return r;
     // An older server would answer the request with an error.
-    if (!version(d, &mayor, &menor) || (mayor == 1 && menor < 5) || mayor < 1) return r;
+    if (!f.consultar_version(d, &mayor, &menor) || (mayor == 1 && menor < 5) || mayor < 1) return r;
     int n = 0;
-    MonitorRandr* lista = pedir(d, raiz, True, &n);
+    randr::Monitor* lista = f.pedir_monitores(d, raiz, True, &n);
     if (!lista) return r;
     for (int i = 0; i < n; ++i) {
-        const MonitorRandr& m = lista[i];
+        const randr::Monitor& m = lista[i];
         if (m.width <= 0 || m.height <= 0) continue;
         if (m.primary) {
             r.insert(r.begin(), monitor(m.x, m.y, m.width, m.height));
@@ -69,17 +53,17 @@ std::vector<Monitor> de_randr(Display* d, Window raiz) {
             r.push_back(monitor(m.x, m.y, m.width, m.height));
         }
     }
-    soltar(lista);
+    f.soltar_monitores(lista);
     return r;
 }
 
-std::vector<Monitor> de_xinerama(Display* d) {
+std::vector<MonitorDelSistema> de_xinerama(Display* d) {
     static void* const xinerama = abrir("libXinerama.so.1");
     static void* const x11 = abrir("libX11.so.6");
     static const auto activo = buscar<XineramaActivo>(xinerama, "XineramaIsActive");
     static const auto pedir = buscar<PedirPantallas>(xinerama, "XineramaQueryScreens");
     static const auto liberar = buscar<Liberar>(x11, "XFree");
-    std::vector<Monitor> r;
+    std::vector<MonitorDelSistema> r;
     if (!activo || !pedir || !liberar || !activo(d)) return r;
     int n = 0;
     PantallaXinerama* lista = pedir(d, &n);
@@ -93,15 +77,16 @@ std::vector<Monitor> de_xinerama(Display* d) {
 
 }  // namespace
 
-std::vector<Monitor> monitores_actuales(tk::Interprete& tk) {
+std::vector<MonitorDelSistema> monitores(Interprete& tk) {
     Tk_Window principal = tk.principal();
     if (!principal) return {};
     Display* d = Tk_Display(principal);
     Screen* pantalla = Tk_Screen(principal);
-    std::vector<Monitor> r = de_randr(d, RootWindowOfScreen(pantalla));
+    std::vector<MonitorDelSistema> r = de_randr(d, RootWindowOfScreen(pantalla));
     if (r.empty()) r = de_xinerama(d);
+    // Xlib's size of the screen, which SeguirPantalla keeps current.
     if (r.empty()) r.push_back(monitor(0, 0, WidthOfScreen(pantalla), HeightOfScreen(pantalla)));
     return r;
 }
 
-}  // namespace morvane
+}  // namespace tk

@@ -1,0 +1,18 @@
+#include "tk/puntero.h"
+
+namespace tk {
+
+bool boton_izquierdo_abajo(Interprete& tk) {
+    Tk_Window principal = tk.principal();
+    if (!principal) return false;
+    Display* d = Tk_Display(principal);
+    Window raiz = 0, hija = 0;
+    int x = 0, y = 0, wx = 0, wy = 0;
+    unsigned int estado = 0;
+    // False only when the pointer is on another screen of the display,
+    // where the buttons are reported all the same.
+    XQueryPointer(d, RootWindow(d, Tk_ScreenNumber(principal)), &raiz, &hija, &x, &y, &wx, &wy, &estado);
+    return (estado & Button1Mask) != 0;
+}
+
+}  // namespace tk
