@@ -1,8 +1,9 @@
 // The placement's memory between looks, as a changing world meets it: a
 // monitor plugged in, one unplugged during a drag, a release that never came.
-#include "window/en_pantalla.h"
-
+// GoogleTest first: the toolkit's header brings Xlib's macros (None, Bool).
 #include <gtest/gtest.h>
+
+#include "window/en_pantalla.h"
 
 #include <utility>
 #include <vector>
@@ -64,6 +65,7 @@ TEST(en_pantalla_test, a_cover_in_a_drag_when_its_monitor_goes_away_is_placed_on
 TEST(en_pantalla_test, a_drag_whose_release_never_came_is_ended_and_its_cover_placed_when_the_monitors_change) {
     EnPantalla estado;
     const TapadoraVista perdida{tapa(300, 200), tapa(2525, 80), true};
+    EXPECT_TRUE(estado.revisar(DOS, {quieta(300, 200), quieta(600, 200)}, false).movimientos.empty());
     // Without a change the release is left to the cover's own events.
     EXPECT_TRUE(estado.revisar(DOS, {perdida, quieta(600, 200)}, false).arrastres_perdidos.empty());
     EXPECT_TRUE(estado.revisar(DOS, {perdida, quieta(600, 200)}, false).arrastres_perdidos.empty());

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -196,13 +197,15 @@ TEST_F(MonitoresE2E, a_monitor_plugged_in_after_the_start_gets_whole_menus_at_th
     const std::optional<Geometria> menu = menu_mostrado();
     ASSERT_TRUE(menu);
     std::printf("menu for a right-click at (2450, 500) came up at (%d, %d)\n", menu->x, menu->y);
+
     EXPECT_TRUE(dentro(*menu, PEQUENO)) << ::testing::PrintToString(*menu);
     EXPECT_EQ(menu->x, 2450);
     EXPECT_EQ(menu->y, 500);
 
     // "Insertar logo...": Tk centres the dialog on the whole screen as it is
-    // now (3200 wide, not the 1920 of the start), across the edge between the
-    // monitors; it is then moved whole onto the larger one, which shows most.
+    // now, 3200 wide, not on the 1920 pixels of the start; one that would
+    // then cross the edge between the monitors is moved whole onto the
+    // larger one, which shows most of it.
     estado_de({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"});
     std::optional<Geometria> dialogo;
     ASSERT_TRUE(esperar_hasta(
@@ -213,7 +216,8 @@ TEST_F(MonitoresE2E, a_monitor_plugged_in_after_the_start_gets_whole_menus_at_th
         5s))
         << "dialog at " << ::testing::PrintToString(dialogo);
     std::printf("file dialog at (%d, %d), %dx%d\n", dialogo->x, dialogo->y, dialogo->w, dialogo->h);
-    EXPECT_EQ(dialogo->x + dialogo->w, GRANDE.w) << "placed against the screen of the start";
+    const int centrado = (PEQUENO.x + PEQUENO.w - dialogo->w) / 2;
+    EXPECT_EQ(dialogo->x, std::min(centrado, GRANDE.w - dialogo->w)) << "placed against the screen of the start";
     estado_de({"xdotool", "key", "Escape"});
 }
 

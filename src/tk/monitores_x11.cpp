@@ -5,9 +5,8 @@
 // unchanged since Xinerama 1.0.
 #include "tk/monitores.h"
 
+#include "tk/en_ejecucion_x11.h"
 #include "tk/randr_x11.h"
-
-#include <dlfcn.h>
 
 namespace tk {
 
@@ -21,14 +20,6 @@ struct PantallaXinerama {  // XineramaScreenInfo
 using XineramaActivo = Bool (*)(Display*);
 using PedirPantallas = PantallaXinerama* (*)(Display*, int*);
 using Liberar = int (*)(void*);
-
-// A library opened once for the whole run; null where it is missing.
-void* abrir(const char* nombre) { return dlopen(nombre, RTLD_LAZY | RTLD_LOCAL); }
-
-template <class Funcion>
-Funcion buscar(void* biblioteca, const char* nombre) {
-    return biblioteca ? reinterpret_cast<Funcion>(dlsym(biblioteca, nombre)) : nullptr;
-}
 
 MonitorDelSistema monitor(int x, int y, int w, int h) { return MonitorDelSistema{{x, y, w, h}, {x, y, w, h}}; }
 
@@ -58,11 +49,11 @@ std::vector<MonitorDelSistema> de_randr(Display* d, Window raiz) {
 }
 
 std::vector<MonitorDelSistema> de_xinerama(Display* d) {
-    static void* const xinerama = abrir("libXinerama.so.1");
-    static void* const x11 = abrir("libX11.so.6");
-    static const auto activo = buscar<XineramaActivo>(xinerama, "XineramaIsActive");
-    static const auto pedir = buscar<PedirPantallas>(xinerama, "XineramaQueryScreens");
-    static const auto liberar = buscar<Liberar>(x11, "XFree");
+    static void* const xinerama = x11::abrir("libXinerama.so.1");
+    static void* const xlib = x11::abrir("libX11.so.6");
+    static const auto activo = x11::buscar<XineramaActivo>(xinerama, "XineramaIsActive");
+    static const auto pedir = x11::buscar<PedirPantallas>(xinerama, "XineramaQueryScreens");
+    static const auto liberar = x11::buscar<Liberar>(xlib, "XFree");
     std::vector<MonitorDelSistema> r;
     if (!activo || !pedir || !liberar || !activo(d)) return r;
     int n = 0;

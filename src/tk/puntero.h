@@ -7,7 +7,8 @@
 
 namespace tk {
 
-// Whether the left button (Tk's button 1) is held down now.
+// Whether the left button (Tk's button 1) is held down now; held, where the
+// system cannot be asked: a drag is never ended on a guess.
 bool boton_izquierdo_abajo(Interprete& tk);
 
 }  // namespace tk

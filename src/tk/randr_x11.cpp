@@ -1,6 +1,6 @@
 #include "tk/randr_x11.h"
 
-#include <dlfcn.h>
+#include "tk/en_ejecucion_x11.h"
 
 namespace tk::randr {
 
@@ -8,11 +8,11 @@ namespace {
 
 template <class Funcion>
 void buscar(void* biblioteca, const char* nombre, Funcion& f) {
-    f = biblioteca ? reinterpret_cast<Funcion>(dlsym(biblioteca, nombre)) : nullptr;
+    f = x11::buscar<Funcion>(biblioteca, nombre);
 }
 
 Funciones abrir() {
-    void* const biblioteca = dlopen("libXrandr.so.2", RTLD_LAZY | RTLD_LOCAL);
+    void* const biblioteca = x11::abrir("libXrandr.so.2");
     Funciones f;
     buscar(biblioteca, "XRRQueryExtension", f.consultar_extension);
     buscar(biblioteca, "XRRQueryVersion", f.consultar_version);
