@@ -1,9 +1,10 @@
 // X11: the screen-change events of RandR are selected on the root window,
 // and Xlib's converter of that event is wrapped so that each one read is
 // kept, and handed to XRRUpdateConfiguration (the one way to set Xlib's
-// size of the screen) as soon as the event loop is idle: Tk 8.6 never hands
-// that event to its generic handlers, and inside the converter Xlib holds
-// the display, which XRRUpdateConfiguration takes again.
+// size of the screen) as soon as the event loop is idle. Caught there
+// because the event never reached a generic handler of Tk 8.6.13 on Xorg;
+// applied later because inside the converter Xlib holds the display, which
+// XRRUpdateConfiguration locks again (through Xrender), and would hang.
 #include "tk/pantalla_al_dia.h"
 
 #include "tk/en_ejecucion_x11.h"
