@@ -197,7 +197,6 @@ TEST_F(MonitoresE2E, a_monitor_plugged_in_after_the_start_gets_whole_menus_at_th
     const std::optional<Geometria> menu = menu_mostrado();
     ASSERT_TRUE(menu);
     std::printf("menu for a right-click at (2450, 500) came up at (%d, %d)\n", menu->x, menu->y);
-
     EXPECT_TRUE(dentro(*menu, PEQUENO)) << ::testing::PrintToString(*menu);
     EXPECT_EQ(menu->x, 2450);
     EXPECT_EQ(menu->y, 500);
