@@ -1,10 +1,13 @@
 // The covers and their menu on several monitors of a real X server (Xorg
 // with the dummy driver): each cover comes up, and comes back after a monitor
-// goes away, where a monitor shows it; nothing of that is saved.
+// goes away, where a monitor shows it; nothing of that is saved. A monitor
+// plugged in after the start gets whole menus, and a cover that a change of
+// the monitors caught in a drag is placed again once the drag ends.
 #include "support/programa.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
@@ -165,6 +168,85 @@ TEST_F(MonitoresE2E, the_file_dialog_shows_whole_on_a_monitor_where_the_screen_c
         5s))
         << "dialog at " << ::testing::PrintToString(dialogo);
     estado_de({"xdotool", "key", "Escape"});
+}
+
+// The menu posted on `clic(3)`, once it shows; empty after 5 s.
+std::optional<Geometria> menu_mostrado() {
+    std::optional<Geometria> menu;
+    esperar_hasta(
+        [&] {
+            const auto ids = ventanas_llamadas("menu[0-9]+");
+            return ids.size() == 1 && (menu = geometria(ids[0])).has_value();
+        },
+        5s);
+    return menu;
+}
+
+TEST_F(MonitoresE2E, a_monitor_plugged_in_after_the_start_gets_whole_menus_at_the_pointer_and_placed_dialogs) {
+    servidor_->disponer({GRANDE});
+    Programa p(ajustes(300, 200, 600, 200));
+    p.iniciar();
+    servidor_->disponer({GRANDE, PEQUENO});
+    dormir(500ms);
+    // Dragged with the pointer onto the new monitor, to (2400, 480).
+    arrastrar_puntero(375, 220, 2475, 500, 20);
+    ASSERT_TRUE(esperar_hasta([&] { return geometria(p.ventana("v1")) == tapa(2400, 480); }, 5s))
+        << ::testing::PrintToString(geometria(p.ventana("v1")));
+    mover_puntero(2450, 500);
+    clic(3);
+    const std::optional<Geometria> menu = menu_mostrado();
+    ASSERT_TRUE(menu);
+    std::printf("menu for a right-click at (2450, 500) came up at (%d, %d)\n", menu->x, menu->y);
+    EXPECT_TRUE(dentro(*menu, PEQUENO)) << ::testing::PrintToString(*menu);
+    EXPECT_EQ(menu->x, 2450);
+    EXPECT_EQ(menu->y, 500);
+
+    // "Insertar logo...": Tk centres the dialog on the whole screen as it is
+    // now, 3200 wide, not on the 1920 pixels of the start; one that would
+    // then cross the edge between the monitors is moved whole onto the
+    // larger one, which shows most of it.
+    estado_de({"xdotool", "key", "--delay", "100", "Down", "Down", "Return"});
+    std::optional<Geometria> dialogo;
+    ASSERT_TRUE(esperar_hasta(
+        [&] {
+            const auto ids = ventanas_llamadas("Elige una imagen para el logo");
+            return ids.size() == 1 && (dialogo = geometria(ids[0])).has_value() && dentro(*dialogo, GRANDE);
+        },
+        5s))
+        << "dialog at " << ::testing::PrintToString(dialogo);
+    std::printf("file dialog at (%d, %d), %dx%d\n", dialogo->x, dialogo->y, dialogo->w, dialogo->h);
+    const int centrado = (PEQUENO.x + PEQUENO.w - dialogo->w) / 2;
+    EXPECT_EQ(dialogo->x, std::min(centrado, GRANDE.w - dialogo->w)) << "placed against the screen of the start";
+    estado_de({"xdotool", "key", "Escape"});
+}
+
+TEST_F(MonitoresE2E, a_cover_whose_monitor_goes_away_during_its_drag_is_placed_again_after_the_release) {
+    servidor_->disponer({GRANDE, PEQUENO});
+    Programa p(ajustes(300, 200, 2500, 60));
+    p.iniciar();
+    // Taken near its left edge, so that the pointer, which the server keeps
+    // on the screen when the smaller monitor goes, leaves it mostly beyond.
+    mover_puntero(2510, 80);
+    dormir(50ms);
+    pulsar(1);
+    for (int x = 2520; x <= 2560; x += 10) {
+        mover_puntero(x, 80);
+        dormir(20ms);
+    }
+    servidor_->disponer({GRANDE});
+    dormir(2500ms);  // a keep-on-top run or more, the drag still held
+    mover_puntero(1915, 100);
+    dormir(50ms);
+    soltar(1);
+    ASSERT_TRUE(esperar_hasta([&] { return p.hay_config(); }, 5s));
+    const std::string soltada = ajustes(300, 200, 1905, 80);
+    ASSERT_TRUE(esperar_hasta([&] { return p.leer_config() == soltada; }, 5s))
+        << "the release saves where it let go: " << p.leer_config();
+    EXPECT_TRUE(esperar_hasta([&] { return geometria(p.ventana("v2")) == tapa(1770, 80); }, 5s))
+        << ::testing::PrintToString(geometria(p.ventana("v2")));
+    dormir(2500ms);
+    EXPECT_EQ(geometria(p.ventana("v2")), tapa(1770, 80));
+    EXPECT_EQ(p.leer_config(), soltada) << "placing it again writes nothing";
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -112,4 +113,30 @@ TEST(region_test, geometry_strings) {
     EXPECT_EQ(cadena_geometria({20, 15, -40, -7}), "20x15+-40+-7");
     EXPECT_EQ(cadena_posicion(-40, 60), "+-40+60");
     EXPECT_EQ(cadena_posicion(0, 0), "+0+0");
+}
+
+TEST(region_test, geometry_read_back_as_tk_reports_it_on_a_3200_by_1080_screen) {
+    struct Lectura {
+        const char* texto;
+        std::optional<Geometria> esperada;
+    };
+    const std::vector<Lectura> casos{
+        {"600x400+1300+340", Geometria{600, 400, 1300, 340}},
+        {"600x400+-5+-7", Geometria{600, 400, -5, -7}},
+        // After a minus sign: the far edge that many pixels from the screen's.
+        {"600x400-0-0", Geometria{600, 400, 2600, 680}},
+        {"600x400-100+20", Geometria{600, 400, 2500, 20}},
+        {"600x400+20-30", Geometria{600, 400, 20, 650}},
+        {"600x400--10+0", Geometria{600, 400, 2610, 0}},
+        // Anything else is refused, not half read.
+        {"600x400", std::nullopt},
+        {"600x400+1300", std::nullopt},
+        {"600x400*1300+340", std::nullopt},
+        {"600x400+1300+340 ", std::nullopt},
+        {"600x400+1300+", std::nullopt},
+        {"x400+1+1", std::nullopt},
+        {"-600x400+1+1", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Lectura& c : casos) EXPECT_EQ(leer_geometria(c.texto, 3200, 1080), c.esperada) << c.texto;
 }

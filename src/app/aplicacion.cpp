@@ -3,6 +3,7 @@
 #include "imagen/comprobacion.h"
 #include "settings/config.h"
 #include "settings/formato_json.h"
+#include "tk/pantalla_al_dia.h"
 #include "window/en_pantalla.h"
 #include "window/encima.h"
 #include "window/registro.h"
@@ -31,15 +32,15 @@ std::string como_texto(const Documento& v) { return v.is_string() ? v.get<std::s
 // Never while a menu, dialog or message box of the program is open: a cover
 // lifted to the top would hide it from the user. Each run also brings back
 // a cover that a monitor change left where no monitor shows it.
-void mantener_encima(tk::Interprete& tk) {
+void mantener_encima(tk::Interprete& tk, EnPantalla& en_pantalla) {
     try {
-        devolver_a_pantalla(tk);
+        devolver_a_pantalla(tk, en_pantalla);
     } catch (...) {
         // The covers stay where they are until the next run; keeping them on
         // top goes on.
     }
     if (!emergente_abierta()) poner_encima(tk, true);
-    tk.despues(INTERVALO_ENCIMA_MS, [&tk] { mantener_encima(tk); });
+    tk.despues(INTERVALO_ENCIMA_MS, [&tk, &en_pantalla] { mantener_encima(tk, en_pantalla); });
 }
 
 // While the program runs its saves go to the writer's thread, so no
@@ -63,6 +64,7 @@ int ejecutar(const Arranque& arranque) {
     tk::Interprete tk;
     const Guardados guardados;
     tk({"wm", "withdraw", "."});
+    const tk::PantallaAlDia pantalla(tk);
     if (!arranque.comprobar_imagen(tk)) {
         avisar_falta_de_imagen(tk);
         return 1;
@@ -89,7 +91,8 @@ int ejecutar(const Arranque& arranque) {
     }
     if (VENTANAS_ACTIVAS.empty()) return 0;
 
-    mantener_encima(tk);
+    EnPantalla en_pantalla;
+    mantener_encima(tk, en_pantalla);
     tk.bucle();
     VENTANAS_ACTIVAS.clear();
     return 0;

@@ -27,7 +27,11 @@ void VentanaTapadora::cerrar_arrastre_perdido(const tk::Evento& event) {
     // override-redirect window) and send the release elsewhere. The first
     // event that shows the button up ends that drag where the window stands:
     // the pointer, back from elsewhere, says nothing of where it was let go.
-    if (dragging && (event.estado & tk::boton_izquierdo_pulsado) == 0) guardar_lugar();
+    if ((event.estado & tk::boton_izquierdo_pulsado) == 0) cerrar_arrastre_perdido();
+}
+
+void VentanaTapadora::cerrar_arrastre_perdido() {
+    if (dragging) guardar_lugar();
 }
 
 void VentanaTapadora::iniciar_arrastre(const tk::Evento& event) {

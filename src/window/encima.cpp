@@ -2,14 +2,11 @@
 // while a popup menu, dialog or message box of the program is open.
 #include "window/encima.h"
 
-#include "window/colocacion.h"
-#include "window/monitores.h"
+#include "window/dialogos.h"
 #include "window/registro.h"
 #include "window/ventana_tapadora.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <optional>
 #include <vector>
 
 namespace morvane {
@@ -41,33 +38,6 @@ std::vector<std::string> tapadoras(tk::Interprete& root, const VentanaTapadora& 
     return r;
 }
 
-// Tk on X11 centres the open-file dialog and the message box, whose parent
-// is the hidden root, on the bounding box of all monitors, which may be a
-// hole between them. Once the dialog has been placed (the toolkit's modal
-// wait runs timers), it is moved whole onto the monitor that shows most of it.
-constexpr const char* DIALOGOS_X11[] = {".__tk_filedialog", ".__tk__messagebox"};
-
-std::optional<Geometria> leer_geometria(const std::string& s) {
-    // "WxH+X+Y", where a negative place follows its plus sign ("+-5").
-    Geometria g;
-    char signo_x = 0, signo_y = 0;
-    if (std::sscanf(s.c_str(), "%dx%d%c%d%c%d", &g.w, &g.h, &signo_x, &g.x, &signo_y, &g.y) != 6) return std::nullopt;
-    if (signo_x == '-') g.x = -g.x;
-    if (signo_y == '-') g.y = -g.y;
-    return g;
-}
-
-void dialogos_a_un_monitor(tk::Interprete& root) {
-    if (root.principal() == nullptr) return;
-    for (const char* dialogo : DIALOGOS_X11) {
-        if (root.entero({"winfo", "exists", dialogo}) != 1) continue;
-        const std::optional<Geometria> g = leer_geometria(root.texto({"wm", "geometry", dialogo}));
-        if (!g) continue;
-        const Geometria lugar = entera_en_un_monitor(*g, monitores_actuales(root));
-        if (lugar.x != g->x || lugar.y != g->y) root({"wm", "geometry", dialogo, cadena_posicion(lugar.x, lugar.y)});
-    }
-}
-
 }  // namespace
 
 void poner_encima(tk::Interprete& root, bool encima) {
@@ -78,10 +48,7 @@ bool emergente_abierta() { return abiertas > 0; }
 
 EmergenteAbierta::EmergenteAbierta(VentanaTapadora& v) : v_(v) {
     try {
-        if (v_.root.texto({"tk", "windowingsystem"}) == "x11") {
-            tk::Interprete& root = v_.root;
-            root.despues(0, [&root] { dialogos_a_un_monitor(root); });
-        }
+        dialogos_a_un_monitor(v_.root);
     } catch (...) {
         // The dialog stays where the toolkit put it.
     }

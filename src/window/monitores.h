@@ -1,5 +1,5 @@
-// The monitors that the system shows now. One platform file each: X11 asks
-// RandR, Xinerama or the screen; Windows asks USER32.
+// The monitors that the system shows now, as the placement rules take them;
+// the toolkit's door (tk/monitores.h) asks the system.
 #pragma once
 
 #include "tk/interprete.h"

@@ -1,6 +1,8 @@
 #include "window/region.h"
 
 #include <algorithm>
+#include <charconv>
+#include <system_error>
 
 namespace morvane {
 
@@ -71,6 +73,47 @@ std::string cadena_posicion(int x, int y) {
     s += '+';
     s += std::to_string(y);
     return s;
+}
+
+namespace {
+
+// The whole number at the front of `s`, which it then drops.
+std::optional<int> numero(std::string_view& s) {
+    int n = 0;
+    const auto [fin, error] = std::from_chars(s.data(), s.data() + s.size(), n);
+    if (error != std::errc() || fin == s.data()) return std::nullopt;
+    s.remove_prefix(static_cast<std::size_t>(fin - s.data()));
+    return n;
+}
+
+bool tomar(std::string_view& s, char c) {
+    if (s.empty() || s.front() != c) return false;
+    s.remove_prefix(1);
+    return true;
+}
+
+// A place after its sign: from the near edge after "+", from the far edge
+// after "-", where `largo` is the window's size along it.
+std::optional<int> lugar(std::string_view& s, int pantalla, int largo) {
+    const bool desde_el_final = tomar(s, '-');
+    if (!desde_el_final && !tomar(s, '+')) return std::nullopt;
+    const std::optional<int> n = numero(s);
+    if (!n) return std::nullopt;
+    return desde_el_final ? pantalla - *n - largo : *n;
+}
+
+}  // namespace
+
+std::optional<Geometria> leer_geometria(std::string_view s, int ancho_pantalla, int alto_pantalla) {
+    Geometria g;
+    const std::optional<int> w = numero(s);
+    if (!w || !tomar(s, 'x')) return std::nullopt;
+    const std::optional<int> h = numero(s);
+    if (!h || *w < 0 || *h < 0) return std::nullopt;
+    const std::optional<int> x = lugar(s, ancho_pantalla, *w);
+    const std::optional<int> y = x ? lugar(s, alto_pantalla, *h) : std::nullopt;
+    if (!y || !s.empty()) return std::nullopt;
+    return Geometria{*w, *h, *x, *y};
 }
 
 }  // namespace morvane

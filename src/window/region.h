@@ -1,6 +1,7 @@
 // Hit regions and drag arithmetic: pure integer rules with no Tk in them.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -29,5 +30,11 @@ Geometria geometria_arrastrada(Region r, const Geometria& inicio, int dx, int dy
 // follows its plus sign ("+-5+60").
 std::string cadena_geometria(const Geometria& g);
 std::string cadena_posicion(int x, int y);
+
+// The geometry that `wm geometry` reports, "WxH+X+Y", on a screen of the
+// given size. A place after a minus sign is Tk's distance of the window's
+// far edge from the screen's right or bottom edge ("-0" touches it); a
+// negative place may follow either sign ("+-5"). Anything else is refused.
+std::optional<Geometria> leer_geometria(std::string_view s, int ancho_pantalla, int alto_pantalla);
 
 }  // namespace morvane

@@ -49,6 +49,8 @@ public:
     void finalizar_arrastre(const tk::Evento& event);
     // Ends a drag whose release never came, when `event` shows the button up.
     void cerrar_arrastre_perdido(const tk::Evento& event);
+    // Ends a drag whose release never came, when the button is known to be up.
+    void cerrar_arrastre_perdido();
     void cerrar_ventana();
     void salir_del_programa();
 

@@ -1,21 +1,21 @@
 // Windows: every monitor of the desktop with its work area, the part that
 // the taskbar leaves, through USER32.
-#include "window/monitores.h"
+#include "tk/monitores.h"
 
 #include <windows.h>
 
-namespace morvane {
+namespace tk {
 
 namespace {
 
-Geometria geometria(const RECT& r) { return Geometria{r.right - r.left, r.bottom - r.top, r.left, r.top}; }
+Rectangulo rectangulo(const RECT& r) { return Rectangulo{r.left, r.top, r.right - r.left, r.bottom - r.top}; }
 
 BOOL CALLBACK anotar(HMONITOR m, HDC, LPRECT, LPARAM datos) {
-    auto& lista = *reinterpret_cast<std::vector<Monitor>*>(datos);
+    auto& lista = *reinterpret_cast<std::vector<MonitorDelSistema>*>(datos);
     MONITORINFO info{};
     info.cbSize = sizeof info;
     if (GetMonitorInfoW(m, &info)) {
-        const Monitor monitor{geometria(info.rcMonitor), geometria(info.rcWork)};
+        const MonitorDelSistema monitor{rectangulo(info.rcMonitor), rectangulo(info.rcWork)};
         if (info.dwFlags & MONITORINFOF_PRIMARY) {
             lista.insert(lista.begin(), monitor);
         } else {
@@ -27,10 +27,10 @@ BOOL CALLBACK anotar(HMONITOR m, HDC, LPRECT, LPARAM datos) {
 
 }  // namespace
 
-std::vector<Monitor> monitores_actuales(tk::Interprete&) {
-    std::vector<Monitor> lista;
+std::vector<MonitorDelSistema> monitores(Interprete&) {
+    std::vector<MonitorDelSistema> lista;
     if (!EnumDisplayMonitors(nullptr, nullptr, anotar, reinterpret_cast<LPARAM>(&lista))) lista.clear();
     return lista;
 }
 
-}  // namespace morvane
+}  // namespace tk
