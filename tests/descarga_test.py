@@ -67,6 +67,7 @@ class EndurecimientoElf(Compilados):
     CASOS = [
         ("hardened", "gcc", C, [], set()),
         ("not PIE", "gcc", C, ["-fno-PIE", "-no-pie"], {"PIE"}),
+        ("shared library", "gcc", C, ["-shared", "-fPIC"], {"PIE"}),
         ("partial RELRO", "gcc", C, ["-Wl,-z,lazy"], {"full RELRO"}),
         ("no RELRO", "gcc", C, ["-Wl,-z,norelro"], {"full RELRO"}),
         ("executable stack", "gcc", C, ["-Wl,-z,execstack"], {"NX stack"}),
@@ -234,9 +235,9 @@ class Componentes(unittest.TestCase):
 
 
 # A dpkg database and an apt index of a few packages: libfoo-dev installed
-# for two architectures (Multi-Arch: same), bar for all, gone removed but its
-# configuration kept; the index has each architecture's libfoo-dev and two
-# versions of bar.
+# for two architectures (Multi-Arch: same), bar for all (with a file whose
+# name holds a glob's characters), gone removed but its configuration kept;
+# the index has each architecture's libfoo-dev and two versions of bar.
 ESTADO = """Package: libfoo-dev
 Status: install ok installed
 Maintainer: M <m@example.org>
@@ -282,6 +283,8 @@ class Paquetes(unittest.TestCase):
             "dpkg/status": "\n".join([ESTADO.format(arq="amd64"), ESTADO.format(arq="arm64"), OTROS]),
             "dpkg/arch": "amd64\narm64\n",
             "dpkg/info/format": "1\n",
+            # bar diverts amd64's libfoo.a: dpkg names the diversion first.
+            "dpkg/diversions": "/usr/lib/x86_64-linux-gnu/libfoo.a\n/usr/lib/x86_64-linux-gnu/libfoo.a.bar\nbar\n",
             "dpkg/info/libfoo-dev:amd64.list": "/usr\n/usr/lib/x86_64-linux-gnu/libfoo.a\n",
             "dpkg/info/libfoo-dev:arm64.list": "/usr\n/usr/lib/aarch64-linux-gnu/libfoo.a\n",
             "dpkg/info/bar.list": "/usr\n/usr/lib/bar/crt[1].o\n",

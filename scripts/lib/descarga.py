@@ -811,9 +811,8 @@ def version_glibc(texto):
 
 def datos_elf(ruta):
     """What the ELF checks read, from the file's headers (pyelftools): its
-    processor and type, its segments' types and flags, its dynamic tags, the
-    functions it takes from shared libraries, its symbol versions, its BTI
-    mark and its code."""
+    processor and type, its segments' types and flags, its dynamic tags, its
+    dynamic symbols and their versions, its BTI mark and its code."""
     from elftools.elf.elffile import ELFFile
     from elftools.elf.dynamic import DynamicSection
     from elftools.elf.gnuversions import GNUVerNeedSection, GNUVerDefSection
@@ -829,8 +828,7 @@ def datos_elf(ruta):
                 for t in s.iter_tags():
                     d["dinamica"].setdefault(t.entry.d_tag, t.entry.d_val)
             elif s.name == ".dynsym":
-                d["simbolos"] = {sim.name for sim in s.iter_symbols() if sim["st_shndx"] == "SHN_UNDEF"
-                                 and sim["st_info"]["type"] in ("STT_FUNC", "STT_GNU_IFUNC", "STT_NOTYPE")}
+                d["simbolos"] = {sim.name for sim in s.iter_symbols()}
             elif isinstance(s, (GNUVerNeedSection, GNUVerDefSection)):
                 for _, auxiliares in s.iter_versions():
                     d["versiones"] |= {a.name for a in auxiliares}
@@ -873,7 +871,7 @@ def max_glibc(versiones):
 # reads from the file's headers, giving a fault or None; each that passes
 # adds its name to the file's report line. Those of ELF are Debian's
 # hardening-check's (PIE, stack protector, fortified calls, RELRO and
-# immediate binding), read as it reads them, and our own.
+# immediate binding), read from the same headers, and our own.
 CHEQUEOS_ELF = [
     # An executable of type DYN, with its program headers mapped (a shared
     # library has none) and an interpreter.
