@@ -40,32 +40,36 @@ import subprocess
 import sys
 import tarfile
 import zipfile
+from dataclasses import dataclass
 from datetime import datetime, timezone
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # --- The components ---------------------------------------------------------
 
+@dataclass(frozen=True)
 class Componente:
-    """One component a notice is given for: its id, the title a DJ reads,
-    its license in SPDX terms (and the one Morvane takes where it offers a
-    choice), which inputs of the map are its, where its version comes from,
-    and its notice."""
-
-    def __init__(self, id, nombre, licencia, aviso, concluida=None, toolkit=None, fuentes=None,
-                 archivos="", fuente=None, cabecera=None, incluye=()):
-        self.id, self.nombre, self.licencia, self.aviso = id, nombre, licencia, aviso
-        self.concluida = concluida or licencia
-        # Its inputs: a library of the toolkit's (the name's start, under
-        # its lib/), or what Debian's source packages matching FUENTES
-        # installed, those of them whose archive's name matches ARCHIVOS.
-        self.toolkit, self.fuentes, self.archivos = toolkit, fuentes, archivos
-        # Its version: that of a pinned source package (FUENTE, in
-        # scripts/obra/fuentes.sha256) or header package (CABECERA: the
-        # package, in scripts/obra/cabeceras.sha256, and what our sources
-        # include of it: header-only libraries leave no trace in the map);
-        # else that of the packages its inputs came from.
-        self.fuente, self.cabecera, self.incluye = fuente, cabecera, incluye
+    """One component a notice is given for, all its facts in one row."""
+    id: str
+    nombre: str        # the title a DJ reads
+    licencia: str      # in SPDX terms
+    aviso: list        # the body of its notice (AVISO_* below)
+    concluida: str = ""  # the license Morvane takes, where it offers a choice
+    # Its inputs: a library of the toolkit's (the start of its name, under
+    # lib/), or what the Debian source packages matching FUENTES installed,
+    # those of them whose archive's name matches ARCHIVOS.
+    toolkit: str = ""
+    fuentes: str = ""
+    archivos: str = ""
+    # Its version: that of a pinned source package (FUENTE, in
+    # scripts/obra/fuentes.sha256) or header package (CABECERA: the package,
+    # in scripts/obra/cabeceras.sha256, and what our sources include of it,
+    # for header-only libraries leave no trace in the map); else that of the
+    # packages its inputs came from.
+    fuente: str = ""
+    cabecera: tuple = ()
+    # What its sources bundle into its library (INCLUIDOS_EN_TCL).
+    incluye: list = ()
 
 
 # What the Tcl sources bundle and build into Tcl's own library, told apart by
@@ -404,7 +408,7 @@ def tramo(texto, inicio, fin, donde):
 def texto_de(c, toolkit, maquina):
     """The body of one component's notice."""
     comp = COMPONENTE[c["id"]]
-    paquete = (c["paquetes_por_entrada"] or [comp.cabecera and comp.cabecera[0]])[0]
+    paquete = (c["paquetes_por_entrada"] or [comp.cabecera[0] if comp.cabecera else ""])[0]
     texto = []
     for antes, archivo, entre in comp.aviso:
         if archivo == "copyright":
@@ -616,7 +620,7 @@ def sbom(archivos, version, epoca):
                     comp = COMPONENTE.get(c["id"])
                     paquetes.append(paquete_spdx(
                         id_c, p["paquete"], p["version"], p["archivo"], p["sha256"],
-                        comp.concluida if comp else c["licencia"], c["licencia"], "NOASSERTION", "LIBRARY",
+                        (comp and comp.concluida) or c["licencia"], c["licencia"], "NOASSERTION", "LIBRARY",
                         info, purl(p["paquete"], p["version"], p["arquitectura"])))
                 relacion(id_programa, "STATIC_LINK" if c.get("entradas") else "CONTAINS", id_c)
             # What the sources of a component bundle, built into its library.
