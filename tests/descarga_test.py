@@ -9,6 +9,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+from unittest import mock
 import zipfile
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "scripts", "lib"))
@@ -66,6 +67,7 @@ class EndurecimientoElf(Compilados):
     CASOS = [
         ("hardened", "gcc", C, [], set()),
         ("not PIE", "gcc", C, ["-fno-PIE", "-no-pie"], {"PIE"}),
+        ("shared library", "gcc", C, ["-shared", "-fPIC"], {"PIE"}),
         ("partial RELRO", "gcc", C, ["-Wl,-z,lazy"], {"full RELRO"}),
         ("no RELRO", "gcc", C, ["-Wl,-z,norelro"], {"full RELRO"}),
         ("executable stack", "gcc", C, ["-Wl,-z,execstack"], {"NX stack"}),
@@ -91,7 +93,7 @@ class EndurecimientoElf(Compilados):
         ]:
             with self.subTest(versiones):
                 chequeo = dict(descarga.CHEQUEOS_ELF)["glibc ceiling"]
-                self.assertEqual(chequeo({"versiones": versiones}, {}) is not None, falla)
+                self.assertEqual(chequeo({"versiones": versiones}) is not None, falla)
 
     def test_the_system_cplusplus_runtime(self):
         chequeo = dict(descarga.CHEQUEOS_ELF)["own C++ runtime"]
@@ -102,7 +104,7 @@ class EndurecimientoElf(Compilados):
             ({"GCC_3.0"}, True),
         ]:
             with self.subTest(versiones):
-                self.assertEqual(chequeo({"versiones": versiones}, {}) is not None, falla)
+                self.assertEqual(chequeo({"versiones": versiones}) is not None, falla)
 
     def test_a_program_needs_the_glibc_it_was_linked_against(self):
         ruta = self.compilar("gcc", C, ENDURECIDO, "p")
@@ -120,7 +122,7 @@ class EndurecimientoElf(Compilados):
             (b"", True),
         ]:
             with self.subTest(texto.hex()):
-                self.assertEqual(chequeo({"texto": texto}, {}) is not None, falla)
+                self.assertEqual(chequeo({"texto": texto}) is not None, falla)
 
 
 @unittest.skipUnless(shutil.which("x86_64-w64-mingw32-gcc"), "needs MinGW-w64 (the test set)")
@@ -232,6 +234,109 @@ class Componentes(unittest.TestCase):
         self.assertEqual(descarga.incluidos_en_tcl(["/t/libtcl8.6.a(tclBasic.o)"], tk), [])
 
 
+# A dpkg database and an apt index of a few packages: libfoo-dev installed
+# for two architectures (Multi-Arch: same), bar for all (with a file whose
+# name holds a glob's characters), gone removed but its configuration kept;
+# the index has each architecture's libfoo-dev and two versions of bar.
+ESTADO = """Package: libfoo-dev
+Status: install ok installed
+Maintainer: M <m@example.org>
+Architecture: {arq}
+Multi-Arch: same
+Source: foo (1.0-1)
+Version: 1.0-1+b1
+Description: x
+"""
+OTROS = """Package: bar
+Status: install ok installed
+Maintainer: M <m@example.org>
+Architecture: all
+Version: 2.0
+Description: x
+
+Package: gone
+Status: deinstall ok config-files
+Maintainer: M <m@example.org>
+Architecture: amd64
+Version: 3.0
+Description: x
+"""
+INDICE = """Package: {paquete}
+Version: {version}
+Architecture: {arq}
+Filename: pool/main/x/{paquete}_{version}_{arq}.deb
+SHA256: {sha}
+Description: x
+"""
+
+
+class Paquetes(unittest.TestCase):
+    """The build machine's packages, as dpkg and apt answer them, here from
+    the database and index above (DPKG_ADMINDIR, APT_CONFIG)."""
+
+    def setUp(self):
+        d = tempfile.mkdtemp(prefix="descarga-test-")
+        self.addCleanup(shutil.rmtree, d)
+        for carpeta in ("dpkg/info", "dpkg/updates", "apt/lists/partial", "apt/cache"):
+            os.makedirs(os.path.join(d, carpeta))
+        archivos = {
+            "dpkg/status": "\n".join([ESTADO.format(arq="amd64"), ESTADO.format(arq="arm64"), OTROS]),
+            "dpkg/arch": "amd64\narm64\n",
+            "dpkg/info/format": "1\n",
+            # bar diverts amd64's libfoo.a: dpkg names the diversion first.
+            "dpkg/diversions": "/usr/lib/x86_64-linux-gnu/libfoo.a\n/usr/lib/x86_64-linux-gnu/libfoo.a.bar\nbar\n",
+            "dpkg/info/libfoo-dev:amd64.list": "/usr\n/usr/lib/x86_64-linux-gnu/libfoo.a\n",
+            "dpkg/info/libfoo-dev:arm64.list": "/usr\n/usr/lib/aarch64-linux-gnu/libfoo.a\n",
+            "dpkg/info/bar.list": "/usr\n/usr/lib/bar/crt[1].o\n",
+            "sources.list": "deb [trusted=yes] http://deb.example.org/debian fixture main\n",
+            "apt.conf": "".join(f'{k} "{v}";\n' for k, v in [
+                ("Dir::State::status", f"{d}/dpkg/status"), ("Dir::State::Lists", f"{d}/apt/lists"),
+                ("Dir::Cache", f"{d}/apt/cache"), ("Dir::Cache::pkgcache", ""), ("Dir::Cache::srcpkgcache", ""),
+                ("Dir::Etc::SourceList", f"{d}/sources.list"), ("Dir::Etc::SourceParts", f"{d}/none"),
+                ("APT::Architecture", "amd64")]) + 'APT::Architectures { "amd64"; "arm64"; };\n',
+        }
+        for arq, paquetes in [("amd64", [("libfoo-dev", "1.0-1+b1", "amd64"), ("bar", "1.9", "all"),
+                                         ("bar", "2.0", "all")]),
+                              ("arm64", [("libfoo-dev", "1.0-1+b1", "arm64")])]:
+            archivos[f"apt/lists/deb.example.org_debian_dists_fixture_main_binary-{arq}_Packages"] = "\n".join(
+                INDICE.format(paquete=p, version=v, arq=a, sha=descarga.suma(f"{p} {v} {a}".encode()))
+                for p, v, a in paquetes)
+        for nombre, texto in archivos.items():
+            with open(os.path.join(d, nombre), "w") as f:
+                f.write(texto)
+        entorno = mock.patch.dict(os.environ, {"DPKG_ADMINDIR": f"{d}/dpkg", "APT_CONFIG": f"{d}/apt.conf"})
+        entorno.start()
+        self.addCleanup(entorno.stop)
+        self.maquina = descarga.Maquina()
+
+    def test_which_package_installed_a_path(self):
+        self.assertEqual(self.maquina.duenos(["/usr/lib/x86_64-linux-gnu/libfoo.a", "/usr/lib/aarch64-linux-gnu/libfoo.a",
+                                              "/usr/lib/bar/crt[1].o", "/usr/lib/bar/crt1.o", "/usr/lib/nothing.a"]), {
+            "/usr/lib/x86_64-linux-gnu/libfoo.a": "libfoo-dev:amd64",
+            "/usr/lib/aarch64-linux-gnu/libfoo.a": "libfoo-dev:arm64",
+            "/usr/lib/bar/crt[1].o": "bar",
+        })
+
+    def test_an_installed_package(self):
+        self.assertEqual(self.maquina.paquete("libfoo-dev:arm64"), {
+            "paquete": "libfoo-dev", "version": "1.0-1+b1", "fuente": "foo", "version_fuente": "1.0-1",
+            "arquitectura": "arm64"})
+        self.assertEqual(self.maquina.paquete("bar"), {
+            "paquete": "bar", "version": "2.0", "fuente": "bar", "version_fuente": "2.0", "arquitectura": "all"})
+        for nombre in ["libfoo-dev", "gone", "nothing"]:  # two architectures; removed; unknown
+            with self.subTest(nombre), self.assertRaises(descarga.Falta):
+                self.maquina.paquete(nombre)
+
+    def test_the_index_of_a_package(self):
+        registros = self.maquina.indice([self.maquina.paquete("libfoo-dev:arm64"), self.maquina.paquete("bar")])
+        self.assertEqual([(r["sha256"], r["archivo"]) for r in registros], [
+            (descarga.suma(b"libfoo-dev 1.0-1+b1 arm64"), "libfoo-dev_1.0-1+b1_arm64.deb"),
+            (descarga.suma(b"bar 2.0 all"), "bar_2.0_all.deb")])
+        otra = dict(self.maquina.paquete("bar"), version="2.1")
+        with self.assertRaises(descarga.Falta):
+            self.maquina.indice([otra])
+
+
 def registro():
     sha = "ab" * 32
     return {"programa": "morvane.exe", "morvane": ["CMakeFiles/morvane.dir/src/app/main.cpp.obj"],
@@ -242,11 +347,11 @@ def registro():
                                "archivo": "tcl8.6_8.6.13+dfsg.orig.tar.gz"}],
                  "incluye": [{"id": "zlib", "nombre": "zlib", "version": "1.2.13", "licencia": "Zlib",
                               "ruta": "compat/zlib", "entradas": [MAPA_TCL[0]]}]},
-                {"id": "stb", "nombre": descarga.NOMBRE["stb"], "licencia": "MIT OR Unlicense", "entradas": [],
+                {"id": "stb", "nombre": descarga.COMPONENTE["stb"].nombre, "licencia": "MIT OR Unlicense", "entradas": [],
                  "paquetes": [{"paquete": "libstb-dev", "version": "0.0~git1-1", "fuente": "libstb",
                                "version_fuente": "0.0~git1-1", "arquitectura": "amd64", "sha256": "cd" * 32,
                                "archivo": "libstb-dev_0.0~git1-1_amd64.deb"}]},
-                {"id": "gcc", "nombre": descarga.NOMBRE["gcc"], "licencia": descarga.LICENCIA["gcc"],
+                {"id": "gcc", "nombre": descarga.COMPONENTE["gcc"].nombre, "licencia": descarga.COMPONENTE["gcc"].licencia,
                  "entradas": [MAPA_GCC],
                  "paquetes": [{"paquete": "g++-mingw-w64-x86-64-posix", "version": "12.2.0-14+25.2",
                                "fuente": "gcc-mingw-w64", "version_fuente": "25.2", "arquitectura": "amd64",
@@ -355,7 +460,7 @@ class Entrega(unittest.TestCase):
             a["THIRD-PARTY-NOTICES.txt"] = a["THIRD-PARTY-NOTICES.txt"].replace(b"== Tcl\n", b"")
 
         def seccion_de_mas(a):
-            a["THIRD-PARTY-NOTICES.txt"] += ("== " + descarga.NOMBRE["glibc"] + "\n").encode()
+            a["THIRD-PARTY-NOTICES.txt"] += ("== " + descarga.COMPONENTE["glibc"].nombre + "\n").encode()
 
         def entrada_perdida(r):
             r["componentes"][2]["entradas"] = []

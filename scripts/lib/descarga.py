@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """What a download carries and owes, as JSON records: the components of its
-program (from what the linker took, its map, and the build machine's own
-files), the third-party notices, the release's SPDX SBOM and its check, and
-the checks of each program's hardening and symbol versions.
+program (from what the linker took, its map, and the build machine's
+packages), the third-party notices, the release's SPDX SBOM and its check,
+and the checks of each program's hardening and symbol versions. Each order
+but the first is a script of its own in scripts/, which scripts/release runs.
 
   descarga.py avisos PROGRAM MAP TOOLKIT FOLDER COMPONENTS
       inside the build machine: LICENSE.txt and THIRD-PARTY-NOTICES.txt into
@@ -10,14 +11,25 @@ the checks of each program's hardening and symbol versions.
       (JSON) into COMPONENTS; fails when anything the program holds has no
       notice here.
   descarga.py check-notices ARCHIVE MAP COMPONENTS
-  descarga.py sbom OUT ARCHIVE...   (each with ARCHIVE-less-extension.componentes
-                                     beside it; MORVANE_VERSION, SOURCE_DATE_EPOCH)
+      the archive against what the linker took (the program's link map) and
+      the components record it was packed with; prints for each component
+      how many inputs it gave and its notice.
+  descarga.py sbom OUT ARCHIVE...
+      the release's SPDX 2.3 document (each ARCHIVE with
+      ARCHIVE-less-extension.componentes beside it), with MORVANE_VERSION
+      and SOURCE_DATE_EPOCH.
   descarga.py check-sbom DIST [COMPONENTS...]
+      SPDX 2.3's form, and that the SBOM describes each archive of
+      SHA256SUMS with its program and every part of its components record.
   descarga.py check-hardening FILE...
+      each program's hardening and symbol versions, read from its headers:
+      one line per file with what it read, every fault named.
+Each check fails when anything is missing, naming all that is.
 
 Inside the build machines only Python's own library and python3-debian are
-there; the checks run on the host with pyelftools, pefile,
-license-expression and devscripts' hardening-check, each imported where used.
+there, with dpkg and apt, which answer for the machine's packages; the
+checks run on the host with pyelftools, pefile and license-expression, each
+imported where used.
 """
 import gzip
 import hashlib
@@ -28,36 +40,37 @@ import subprocess
 import sys
 import tarfile
 import zipfile
+from dataclasses import dataclass
 from datetime import datetime, timezone
 
 RAIZ = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
 # --- The components ---------------------------------------------------------
 
-# Each component a notice is given for, in the notices' order: the title a DJ
-# reads, and its license in SPDX terms.
-COMPONENTES = [
-    ("tcl", "Tcl", "TCL"),
-    ("tk", "Tk", "TCL"),
-    ("nlohmann-json", "JSON for Modern C++ (nlohmann/json)", "MIT"),
-    ("stb", "stb_image and stb_image_write (stb)", "MIT OR Unlicense"),
-    ("gcc", "GCC runtime libraries (libstdc++, libgcc)", "GPL-3.0-or-later WITH GCC-exception-3.1"),
-    ("glibc", "GNU C Library start-up files", "LGPL-2.1-or-later"),
-    ("mingw-w64", "MinGW-w64 runtime", "ZPL-2.1 AND MIT AND BSD-3-Clause"),
-    ("winpthreads", "winpthreads (MinGW-w64)", "MIT AND BSD-3-Clause"),
-]
-NOMBRE = {i: n for i, n, _ in COMPONENTES}
-LICENCIA = {i: lic for i, _, lic in COMPONENTES}
-# stb offers a choice; Morvane takes it as public domain.
-CONCLUIDA = {"stb": "Unlicense"}
+@dataclass(frozen=True)
+class Componente:
+    """One component a notice is given for, all its facts in one row."""
+    id: str
+    nombre: str        # the title a DJ reads
+    licencia: str      # in SPDX terms
+    aviso: list        # the body of its notice (AVISO_* below)
+    concluida: str = ""  # the license Morvane takes, where it offers a choice
+    # Its inputs: a library of the toolkit's (the start of its name, under
+    # lib/), or what the Debian source packages matching FUENTES installed,
+    # those of them whose archive's name matches ARCHIVOS.
+    toolkit: str = ""
+    fuentes: str = ""
+    archivos: str = ""
+    # Its version: that of a pinned source package (FUENTE, in
+    # scripts/obra/fuentes.sha256) or header package (CABECERA: the package,
+    # in scripts/obra/cabeceras.sha256, and what our sources include of it,
+    # for header-only libraries leave no trace in the map); else that of the
+    # packages its inputs came from.
+    fuente: str = ""
+    cabecera: tuple = ()
+    # What its sources bundle into its library (INCLUIDOS_EN_TCL).
+    incluye: list = ()
 
-# Header-only libraries leave no trace in the map: they are in the program
-# when its sources include them. Their packages are pinned in
-# scripts/obra/cabeceras.sha256.
-CABECERAS = [("nlohmann-json", "nlohmann-json3-dev", "#include <nlohmann/"),
-             ("stb", "libstb-dev", "#include <stb/")]
-# Built from pinned source packages (scripts/obra/fuentes.sha256).
-FUENTES = {"tcl": "tcl8.6", "tk": "tk8.6"}
 
 # What the Tcl sources bundle and build into Tcl's own library, told apart by
 # the names of its members (Unix builds prefix zlib's with Z), with where
@@ -78,6 +91,52 @@ INCLUIDOS_EN_TCL = [
      "licencia": ("tommath.h", re.compile(r"SPDX-License-Identifier: (\S+)"), None)},
 ]
 
+# A notice's body is its parts in order, each a text and then a file's
+# whole or the lines of a stretch of it (from the first line matching one
+# pattern through the next matching the other). The files: "licencias/NAME"
+# is the toolkit's copy for the component (scripts/toolkit), "copyright" is
+# Debian's copyright file of the package of the component's first input (or
+# of its header package), an absolute path is the build machine's.
+AVISO_TOOLKIT = [("Its license, license.terms, as in the sources built:\n\n", "licencias/license.terms", None),
+                 ("\nDebian's copyright file of those sources, which names the parts they bundle:\n\n",
+                  "licencias/copyright", None)]
+AVISO_MINGW = [("Linked in from the MinGW-w64 runtime. Debian's copyright file of\n"
+                "the package, which covers the runtime and winpthreads:\n\n", "copyright", None)]
+
+# In the notices' order.
+COMPONENTES = [
+    Componente("tcl", "Tcl", "TCL", AVISO_TOOLKIT, toolkit="libtcl", fuente="tcl8.6", incluye=INCLUIDOS_EN_TCL),
+    Componente("tk", "Tk", "TCL", AVISO_TOOLKIT, toolkit="libtk", fuente="tk8.6"),
+    Componente("nlohmann-json", "JSON for Modern C++ (nlohmann/json)", "MIT",
+               [("Compiled in from its headers. Debian's copyright file of the package:\n\n", "copyright", None)],
+               cabecera=("nlohmann-json3-dev", "#include <nlohmann/")),
+    # stb offers a choice; Morvane takes it as public domain.
+    Componente("stb", "stb_image and stb_image_write (stb)", "MIT OR Unlicense",
+               [("Compiled in from its headers. stb lets each user choose one of two\n"
+                 "licenses; Morvane takes stb under the second, public domain\n"
+                 "(the Unlicense). Both, as at the end of stb_image.h:\n\n", "/usr/include/stb/stb_image.h",
+                 (r"^This software is available under 2 licenses",
+                  r"^WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE\.$"))],
+               concluida="Unlicense", cabecera=("libstb-dev", "#include <stb/")),
+    Componente("gcc", "GCC runtime libraries (libstdc++, libgcc)", "GPL-3.0-or-later WITH GCC-exception-3.1",
+               [("Linked in from the compiler's runtime. From Debian's copyright file of GCC:\n\n", "copyright",
+                 (r"^GCC is Copyright", r"GPL-3'\.$")),
+                ("\n", "copyright", (r"^The following runtime libraries", r"^ - libvtv$")),
+                ("\n", "copyright", (r"^GCC RUNTIME LIBRARY EXCEPTION$", r"requirements of the license of GCC\.$"))],
+               fuentes=r"gcc-([0-9]|mingw-w64$)"),
+    Componente("glibc", "GNU C Library start-up files", "LGPL-2.1-or-later",
+               [("Linked in: the C library's start-up code and the few functions it keeps\n"
+                 "in static form. Those files carry an exception that permits linking them\n"
+                 "into any program without restriction. Debian's copyright file:\n\n", "copyright", None)],
+               fuentes=r"glibc$|cross-toolchain-base"),
+    # winpthreads comes in the same package, also as libpthread.a.
+    Componente("mingw-w64", "MinGW-w64 runtime", "ZPL-2.1 AND MIT AND BSD-3-Clause", AVISO_MINGW,
+               fuentes=r"mingw-w64$", archivos=r"(?!libwinpthread|libpthread)"),
+    Componente("winpthreads", "winpthreads (MinGW-w64)", "MIT AND BSD-3-Clause", AVISO_MINGW,
+               fuentes=r"mingw-w64$", archivos=r"libwinpthread|libpthread"),
+]
+COMPONENTE = {c.id: c for c in COMPONENTES}
+
 
 class Falta(Exception):
     """A fault that stops the step, its message for the log."""
@@ -87,20 +146,14 @@ def componente_de(archivo, real, fuente, toolkit):
     """The component an input belongs to: ARCHIVE as the map names it, REAL
     its real path, FUENTE the Debian source package it came from ("" for
     ours and the toolkit's). None when no notice is known for it."""
-    if real.startswith(toolkit + "/lib/libtcl"):
-        return "tcl"
-    if real.startswith(toolkit + "/lib/libtk"):
-        return "tk"
+    for c in COMPONENTES:
+        if c.toolkit and real.startswith(f"{toolkit}/lib/{c.toolkit}"):
+            return c.id
     if not real.startswith("/") or real.startswith("/morvane/"):
         return "morvane"
-    if re.match(r"^gcc-([0-9]|mingw-w64$)", fuente):
-        return "gcc"
-    if fuente == "glibc" or fuente.startswith("cross-toolchain-base"):
-        return "glibc"
-    if fuente == "mingw-w64":
-        # winpthreads is also linked as libpthread.a, the same archive.
-        base = os.path.basename(archivo)
-        return "winpthreads" if base.startswith(("libwinpthread", "libpthread")) else "mingw-w64"
+    for c in COMPONENTES:
+        if c.fuentes and re.match(c.fuentes, fuente) and re.match(c.archivos, os.path.basename(archivo)):
+            return c.id
     return None
 
 
@@ -129,86 +182,74 @@ def entradas_del_mapa(texto):
 
 
 class Maquina:
-    """The build machine's packages, read from dpkg's and apt's own files
-    with python3-debian: which package installed a path, its version and
-    source, and what the archive's index says of it."""
+    """The packages of the machine this runs in (the build machine), as dpkg
+    and apt answer: which package installed a path, its version and source,
+    and what the archive's index says of it."""
 
-    def __init__(self, raiz="/"):
-        self.raiz = raiz
-        self._duenos = None
-        self._estado = None
-        self._indice = None
+    @staticmethod
+    def _pedir(orden, *args):
+        """What ORDEN answers for ARGS (one call for all), and its errors;
+        its status is not read: it fails when any one of them is unknown."""
+        r = subprocess.run([orden, *args], capture_output=True, text=True, errors="surrogateescape")
+        return r.stdout, r.stderr
 
-    def _ruta(self, p):
-        return os.path.join(self.raiz, p.lstrip("/"))
-
-    def dueno(self, ruta):
+    def duenos(self, rutas):
         """The package (as dpkg names it, with its architecture where it is
-        Multi-Arch: same) that installed RUTA, or ""."""
-        if self._duenos is None:
-            self._duenos = {}
-            info = self._ruta("/var/lib/dpkg/info")
-            for f in sorted(os.listdir(info)):
-                if f.endswith(".list"):
-                    with open(os.path.join(info, f), encoding="utf-8", errors="surrogateescape") as lista:
-                        for linea in lista:
-                            self._duenos.setdefault(linea.rstrip("\n"), f[:-5])
-        return self._duenos.get(ruta, "")
+        Multi-Arch: same) that installed each of RUTAS: {path: package},
+        without those no package installed."""
+        if not rutas:
+            return {}
+        # Absolute paths without glob characters are looked up as they are.
+        salida, _ = self._pedir("dpkg-query", "-S", *(re.sub(r"([*?\[\\])", r"\\\1", r) for r in rutas))
+        duenos = {}
+        for linea in salida.splitlines():
+            paquetes, _, ruta = linea.partition(": ")
+            if not linea.startswith("diversion by ") and ruta in rutas:
+                duenos.setdefault(ruta, paquetes.split(", ")[0])
+        return duenos
 
     def paquete(self, nombre):
         """The installed package NOMBRE[:ARCH] as a record: its version, source
         and source version, architecture."""
-        from debian import deb822
-        if self._estado is None:
-            self._estado = {}
-            with open(self._ruta("/var/lib/dpkg/status"), encoding="utf-8") as f:
-                for p in deb822.Deb822.iter_paragraphs(f):
-                    if p.get("Status", "").endswith(" installed"):
-                        self._estado[(p["Package"], p["Architecture"])] = p
-        base, _, arq = nombre.partition(":")
-        candidatos = [p for (n, a), p in self._estado.items() if n == base and (not arq or a == arq)]
-        if len(candidatos) != 1:
+        campos = ("paquete", "version", "fuente", "version_fuente", "arquitectura", "estado")
+        salida, _ = self._pedir("dpkg-query", "-W", "-f=${Package}\t${Version}\t${source:Package}\t"
+                                "${source:Version}\t${Architecture}\t${db:Status-Status}\n", nombre)
+        instalados = [dict(zip(campos, linea.split("\t"))) for linea in salida.splitlines()]
+        instalados = [p for p in instalados if p.get("estado") == "installed"]
+        if len(instalados) != 1:
             raise Falta(f"avisos: {nombre} is not installed once in the build machine")
-        p = candidatos[0]
-        m = re.match(r"^(\S+)(?:\s+\((\S+)\))?$", p.get("Source", base))
-        return {"paquete": base, "version": p["Version"], "fuente": m.group(1),
-                "version_fuente": m.group(2) or p["Version"], "arquitectura": p["Architecture"]}
+        del instalados[0]["estado"]
+        return instalados[0]
 
-    def indice(self, paquete, version, arq):
-        """The SHA-256 and file name the archive's index gives the package."""
+    def indice(self, registros):
+        """Each record with the SHA-256 and file name that the archive's
+        index gives its package (at its version and architecture)."""
         from debian import deb822
-        if self._indice is None:
-            # Each list's paragraphs by package name; only those asked for
-            # are read whole.
-            self._indice = {}
-            listas = self._ruta("/var/lib/apt/lists")
-            for f in sorted(os.listdir(listas)):
-                if f.endswith("_Packages"):
-                    for parrafo in leer(os.path.join(listas, f)).split("\n\n"):
-                        m = re.match(r"Package: (\S+)", parrafo)
-                        if m:
-                            self._indice.setdefault(m.group(1), []).append(parrafo)
-        sha = archivo = ""
-        for parrafo in self._indice.get(paquete, []):
-            p = deb822.Packages(parrafo)
-            if (p["Version"], p["Architecture"]) == (version, arq):
-                sha, archivo = p.get("SHA256", ""), p.get("Filename", "")
-                break
-        if not sha or not archivo:
-            raise Falta(f"avisos: no SHA-256 for {paquete}={version} ({arq}) in the archive's index")
-        return sha, os.path.basename(archivo)
+        pedidos = [f"{r['paquete']}:{r['arquitectura']}={r['version']}" for r in registros]
+        salida, errores = self._pedir("apt-cache", "show", *pedidos) if pedidos else ("", "")
+        hallados = {}
+        for p in deb822.Packages.iter_paragraphs(salida.splitlines(), use_apt_pkg=False):
+            hallados.setdefault((p.get("Package"), p.get("Version"), p.get("Architecture")), p)
+        for r in registros:
+            p = hallados.get((r["paquete"], r["version"], r["arquitectura"]), {})
+            if not p.get("SHA256") or not p.get("Filename"):
+                raise Falta(f"avisos: no SHA-256 for {r['paquete']}={r['version']} ({r['arquitectura']}) "
+                            f"in the archive's index{': ' + errores.strip() if errores.strip() else ''}")
+            r["sha256"], r["archivo"] = p["SHA256"], os.path.basename(p["Filename"])
+        return registros
 
     def copyright(self, paquete):
-        f = self._ruta(f"/usr/share/doc/{paquete.split(':')[0]}/copyright")
+        f = f"/usr/share/doc/{paquete.split(':')[0]}/copyright"
         if not os.path.isfile(f):
             raise Falta(f"avisos: no {f}")
         return leer(f)
 
     def changelog(self, paquete):
         """The source package and its version, from the first entry of the
-        package's Debian changelog."""
+        package's Debian changelog (a header package is unpacked, not
+        installed: dpkg does not know it)."""
         from debian import changelog
-        f = self._ruta(f"/usr/share/doc/{paquete}/changelog.Debian.gz")
+        f = f"/usr/share/doc/{paquete}/changelog.Debian.gz"
         try:
             with gzip.open(f, "rt", encoding="utf-8") as g:
                 c = changelog.Changelog(g.read(), max_blocks=1)
@@ -260,12 +301,12 @@ def de_cabecera(paquete, sumas, maquina):
             "arquitectura": arq, "sha256": sha, "archivo": archivo}
 
 
-def incluidos_en_tcl(entradas, toolkit):
+def incluidos_en_tcl(entradas, toolkit, incluidos=INCLUIDOS_EN_TCL):
     """What Tcl's sources bundle among the inputs of the tcl component, each
     with its version and license as in the sources built."""
     partes = []
     carpeta = os.path.join(toolkit, "licencias", "tcl8.6")
-    for parte in INCLUIDOS_EN_TCL:
+    for parte in incluidos:
         suyas = [e for e in entradas if parte["miembros"].match(re.sub(r"^.*\((.*)\)$", r"\1", e))]
         if not suyas:
             continue
@@ -293,18 +334,22 @@ def componentes(programa, mapa, toolkit, maquina=None, fuentes=None, cabeceras=N
     src = src or os.path.join(RAIZ, "src")
     if not os.path.isfile(mapa) or not os.path.getsize(mapa):
         raise Falta(f"avisos: no link map {mapa}")
-    de_archivo, entradas, paquetes, sin = {}, {}, {}, []
-    for entrada in entradas_del_mapa(leer(mapa)):
-        # A member is classed by its archive, each archive once.
+    todas = entradas_del_mapa(leer(mapa))
+    # A member is classed by its archive, each archive once; dpkg is asked
+    # once for all the archives that neither we nor the toolkit made.
+    reales = {}
+    for entrada in todas:
         archivo = entrada.split("(", 1)[0]
-        if archivo not in de_archivo:
-            real = os.path.realpath(os.path.join(os.path.dirname(programa), archivo))
-            paquete = fuente = ""
-            if not (real.startswith(toolkit + "/") or real.startswith("/morvane/")):
-                paquete = maquina.dueno(real)
-                fuente = maquina.paquete(paquete)["fuente"] if paquete else ""
-            de_archivo[archivo] = (real, paquete, fuente)
-        real, paquete, fuente = de_archivo[archivo]
+        reales.setdefault(archivo, os.path.realpath(os.path.join(os.path.dirname(programa), archivo)))
+    duenos = maquina.duenos([r for r in dict.fromkeys(reales.values())
+                             if not (r.startswith(toolkit + "/") or r.startswith("/morvane/"))])
+    registros = {p: maquina.paquete(p) for p in dict.fromkeys(duenos.values())}
+    entradas, paquetes, sin = {}, {}, []
+    for entrada in todas:
+        archivo = entrada.split("(", 1)[0]
+        real = reales[archivo]
+        paquete = duenos.get(real, "")
+        fuente = registros[paquete]["fuente"] if paquete else ""
         cid = componente_de(archivo, real, fuente, toolkit)
         if cid is None:
             sin.append(real + (f" (package {paquete}, source {fuente})" if paquete else ""))
@@ -321,28 +366,23 @@ def componentes(programa, mapa, toolkit, maquina=None, fuentes=None, cabeceras=N
         raise Falta(f"avisos: the map {mapa} shows no Tcl/Tk: not the map of this program")
     fuentes_src = "".join(leer(os.path.join(d, f)) for d, _, fs in os.walk(src) for f in fs)
     lista = []
-    for cid, nombre, licencia in COMPONENTES:
-        cabecera = next((c for c in CABECERAS if c[0] == cid), None)
-        if cabecera and cabecera[2] in fuentes_src:
-            registros = [de_cabecera(cabecera[1], cabeceras, maquina)]
-        elif cid in FUENTES and cid in entradas:
-            registros = [de_fuente(FUENTES[cid], fuentes)]
-        elif cid in entradas:
-            registros = []
-            for p in sorted(paquetes.get(cid, []), key=lambda s: s.encode()):
-                r = maquina.paquete(p)
-                r["sha256"], r["archivo"] = maquina.indice(r["paquete"], r["version"],
-                                                           r["arquitectura"])
-                registros.append(r)
-        else:
+    for comp in COMPONENTES:
+        cid = comp.id
+        if comp.cabecera and comp.cabecera[1] in fuentes_src:
+            suyos = [de_cabecera(comp.cabecera[0], cabeceras, maquina)]
+        elif cid not in entradas:
             continue
-        c = {"id": cid, "nombre": nombre, "licencia": licencia, "paquetes": registros,
+        elif comp.fuente:
+            suyos = [de_fuente(comp.fuente, fuentes)]
+        else:
+            suyos = maquina.indice([dict(registros[p]) for p in sorted(paquetes.get(cid, []), key=str.encode)])
+        c = {"id": cid, "nombre": comp.nombre, "licencia": comp.licencia, "paquetes": suyos,
              "entradas": entradas.get(cid, []),
              # The package whose copyright file the notice quotes: that of
              # the component's first input.
              "paquetes_por_entrada": paquetes.get(cid, [])}
-        if cid == "tcl":
-            c["incluye"] = incluidos_en_tcl(c["entradas"], toolkit)
+        if comp.incluye:
+            c["incluye"] = incluidos_en_tcl(c["entradas"], toolkit, comp.incluye)
         lista.append(c)
     return {"programa": os.path.basename(programa), "morvane": entradas.get("morvane", []),
             "componentes": lista}
@@ -367,40 +407,18 @@ def tramo(texto, inicio, fin, donde):
 
 def texto_de(c, toolkit, maquina):
     """The body of one component's notice."""
-    cid = c["id"]
-    primero = (c["paquetes_por_entrada"] or [""])[0]
-    if cid in ("tcl", "tk"):
-        carpeta = os.path.join(toolkit, "licencias", f"{cid}8.6")
-        return ("Its license, license.terms, as in the sources built:\n\n"
-                + leer(os.path.join(carpeta, "license.terms")) + "\n"
-                + "Debian's copyright file of those sources, which names the parts they bundle:\n\n"
-                + leer(os.path.join(carpeta, "copyright")))
-    if cid == "nlohmann-json":
-        return ("Compiled in from its headers. Debian's copyright file of the package:\n\n"
-                + maquina.copyright("nlohmann-json3-dev"))
-    if cid == "stb":
-        f = maquina._ruta("/usr/include/stb/stb_image.h")
-        return ("Compiled in from its headers. stb lets each user choose one of two\n"
-                "licenses; Morvane takes stb under the second, public domain\n"
-                "(the Unlicense). Both, as at the end of stb_image.h:\n\n"
-                + tramo(leer(f), r"^This software is available under 2 licenses",
-                        r"^WITH THE SOFTWARE OR THE USE OR OTHER DEALINGS IN THE SOFTWARE\.$", f))
-    if cid == "gcc":
-        texto, f = maquina.copyright(primero), f"/usr/share/doc/{primero.split(':')[0]}/copyright"
-        return ("Linked in from the compiler's runtime. From Debian's copyright file of GCC:\n\n"
-                + tramo(texto, r"^GCC is Copyright", r"GPL-3'\.$", f) + "\n"
-                + tramo(texto, r"^The following runtime libraries", r"^ - libvtv$", f) + "\n"
-                + tramo(texto, r"^GCC RUNTIME LIBRARY EXCEPTION$", r"requirements of the license of GCC\.$", f))
-    if cid == "glibc":
-        return ("Linked in: the C library's start-up code and the few functions it keeps\n"
-                "in static form. Those files carry an exception that permits linking them\n"
-                "into any program without restriction. Debian's copyright file:\n\n"
-                + maquina.copyright(primero))
-    if cid in ("mingw-w64", "winpthreads"):
-        return ("Linked in from the MinGW-w64 runtime. Debian's copyright file of\n"
-                "the package, which covers the runtime and winpthreads:\n\n"
-                + maquina.copyright(primero))
-    raise Falta(f"avisos: no notice text for {cid}")
+    comp = COMPONENTE[c["id"]]
+    paquete = (c["paquetes_por_entrada"] or [comp.cabecera[0] if comp.cabecera else ""])[0]
+    texto = []
+    for antes, archivo, entre in comp.aviso:
+        if archivo == "copyright":
+            archivo, contenido = f"/usr/share/doc/{paquete.split(':')[0]}/copyright", maquina.copyright(paquete)
+        else:
+            if archivo.startswith("licencias/"):
+                archivo = os.path.join(toolkit, "licencias", comp.fuente, archivo[len("licencias/"):])
+            contenido = leer(archivo)
+        texto += [antes, tramo(contenido, *entre, archivo) if entre else contenido]
+    return "".join(texto)
 
 
 def avisos(registro, toolkit, maquina):
@@ -499,7 +517,8 @@ def revisar_avisos(archivo, mapa, ruta_componentes):
     informe.append(f"  {'morvane':<13} {len(r.get('morvane', [])):4d} inputs  Morvane (LICENSE.txt)")
     nombres = set()
     for c in r["componentes"]:
-        cid, n = c["id"], NOMBRE.get(c["id"])
+        cid = c["id"]
+        n = COMPONENTE[cid].nombre if cid in COMPONENTE else None
         if not n or c.get("nombre") != n:
             faltas.append(f"{cid} has no notice known")
             continue
@@ -598,9 +617,10 @@ def sbom(archivos, version, epoca):
                         info = (f"{c['nombre']}: Debian package {p['paquete']} {p['version']} ({p['arquitectura']}), "
                                 f"from the source package {p['fuente']} {p['version_fuente']}; "
                                 "the checksum is the package's")
+                    comp = COMPONENTE.get(c["id"])
                     paquetes.append(paquete_spdx(
                         id_c, p["paquete"], p["version"], p["archivo"], p["sha256"],
-                        CONCLUIDA.get(c["id"], c["licencia"]), c["licencia"], "NOASSERTION", "LIBRARY",
+                        (comp and comp.concluida) or c["licencia"], c["licencia"], "NOASSERTION", "LIBRARY",
                         info, purl(p["paquete"], p["version"], p["arquitectura"])))
                 relacion(id_programa, "STATIC_LINK" if c.get("entradas") else "CONTAINS", id_c)
             # What the sources of a component bundle, built into its library.
@@ -794,7 +814,9 @@ def version_glibc(texto):
 
 
 def datos_elf(ruta):
-    """What the ELF checks read, from the file's headers (pyelftools)."""
+    """What the ELF checks read, from the file's headers (pyelftools): its
+    processor and type, its segments' types and flags, its dynamic tags, its
+    dynamic symbols and their versions, its BTI mark and its code."""
     from elftools.elf.elffile import ELFFile
     from elftools.elf.dynamic import DynamicSection
     from elftools.elf.gnuversions import GNUVerNeedSection, GNUVerDefSection
@@ -811,10 +833,7 @@ def datos_elf(ruta):
                     d["dinamica"].setdefault(t.entry.d_tag, t.entry.d_val)
             elif s.name == ".dynsym":
                 d["simbolos"] = {sim.name for sim in s.iter_symbols()}
-            elif isinstance(s, GNUVerNeedSection):
-                for _, auxiliares in s.iter_versions():
-                    d["versiones"] |= {a.name for a in auxiliares}
-            elif isinstance(s, GNUVerDefSection):
+            elif isinstance(s, (GNUVerNeedSection, GNUVerDefSection)):
                 for _, auxiliares in s.iter_versions():
                     d["versiones"] |= {a.name for a in auxiliares}
             elif isinstance(s, NoteSection):
@@ -830,13 +849,11 @@ def datos_elf(ruta):
     return d
 
 
-def hardening_check(ruta):
-    """Debian's hardening-check (devscripts) on RUTA: {its check: yes}."""
-    try:
-        salida = subprocess.run(["hardening-check", "--nocfprotection", ruta], capture_output=True, text=True).stdout
-    except FileNotFoundError:
-        raise Falta("check-hardening: no hardening-check (Debian's devscripts; scripts/install-deps release)")
-    return {m.group(1): m.group(2).startswith("yes") for m in re.finditer(r"^ ([^:]+): (.*)$", salida, re.M)}
+def inmediata(dinamica):
+    """Every symbol bound at start-up (BIND_NOW), however the linker marked
+    it: its own tag, DF_BIND_NOW in FLAGS or DF_1_NOW in FLAGS_1."""
+    return "DT_BIND_NOW" in dinamica or bool(dinamica.get("DT_FLAGS", 0) & 0x8) \
+        or bool(dinamica.get("DT_FLAGS_1", 0) & 0x1)
 
 
 def firmadas(texto):
@@ -855,26 +872,31 @@ def max_glibc(versiones):
 
 
 # The named checks of each format and architecture: a name, and what it
-# reads from (d: the file's headers; h: hardening-check's verdicts), giving
-# a fault or None; each passes adds its name to the file's report line.
+# reads from the file's headers, giving a fault or None; each that passes
+# adds its name to the file's report line. Those of ELF are Debian's
+# hardening-check's (PIE, stack protector, fortified calls, RELRO and
+# immediate binding), read from the same headers, and our own.
 CHEQUEOS_ELF = [
-    ("PIE", lambda d, h: None if h.get("Position Independent Executable") and "PT_INTERP" in d["segmentos"]
+    # An executable of type DYN, with its program headers mapped (a shared
+    # library has none) and an interpreter.
+    ("PIE", lambda d: None if d["tipo"] == "ET_DYN" and {"PT_PHDR", "PT_INTERP"} <= d["segmentos"].keys()
      else "not a position-independent executable"),
-    ("full RELRO", lambda d, h: None if h.get("Read-only relocations") and h.get("Immediate binding")
+    ("full RELRO", lambda d: None if "PT_GNU_RELRO" in d["segmentos"] and inmediata(d["dinamica"])
      else "no full RELRO (GNU_RELRO and BIND_NOW)"),
-    ("NX stack", lambda d, h: None if d["segmentos"].get("PT_GNU_STACK") == 6  # PF_R | PF_W
+    ("NX stack", lambda d: None if d["segmentos"].get("PT_GNU_STACK") == 6  # PF_R | PF_W
      else "the stack is executable or unmarked (GNU_STACK)"),
-    ("stack protector", lambda d, h: None if h.get("Stack protected") else "no stack protector (__stack_chk_fail)"),
-    ("fortified calls", lambda d, h: None if h.get("Fortify Source functions") else "no fortified calls (__*_chk)"),
-    ("glibc ceiling", lambda d, h: None if max_glibc(d["versiones"]) <= GLIBC_MAXIMA else
+    ("stack protector", lambda d: None if "__stack_chk_fail" in d["simbolos"]
+     else "no stack protector (__stack_chk_fail)"),
+    ("fortified calls", lambda d: None if fortificadas(d["simbolos"]) else "no fortified calls (__*_chk)"),
+    ("glibc ceiling", lambda d: None if max_glibc(d["versiones"]) <= GLIBC_MAXIMA else
      "needs GLIBC_{}, above GLIBC_{}".format(".".join(map(str, max_glibc(d["versiones"]))),
                                              ".".join(map(str, GLIBC_MAXIMA)))),
-    ("own C++ runtime", lambda d, h: None if not any(re.match(r"^(GLIBCXX_|CXXABI_|GCC_[0-9])", v)
-                                                     for v in d["versiones"])
+    ("own C++ runtime", lambda d: None if not any(re.match(r"^(GLIBCXX_|CXXABI_|GCC_[0-9])", v)
+                                                  for v in d["versiones"])
      else "needs the system's C++ runtime (GLIBCXX_, CXXABI_ or GCC_ versions)"),
 ]
 CHEQUEOS_AARCH64 = [
-    ("PAC", lambda d, h: None if firmadas(d["texto"]) else "no signed return addresses (PAC: no paciasp in .text)"),
+    ("PAC", lambda d: None if firmadas(d["texto"]) else "no signed return addresses (PAC: no paciasp in .text)"),
 ]
 # The PE flags' values, from the PE format.
 CHEQUEOS_PE = [
@@ -905,11 +927,11 @@ def revisar_endurecimiento(ruta):
         magia = f.read(4)
     leido, faltas = [], []
     if magia == b"\x7fELF":
-        d, h = datos_elf(ruta), hardening_check(ruta)
+        d = datos_elf(ruta)
         leido.append({"EM_X86_64": "X86-64", "EM_AARCH64": "AArch64"}.get(d["maquina"], d["maquina"]))
         chequeos = CHEQUEOS_ELF + (CHEQUEOS_AARCH64 if d["maquina"] == "EM_AARCH64" else [])
         for nombre, chequeo in chequeos:
-            f = chequeo(d, h)
+            f = chequeo(d)
             if f:
                 faltas.append((nombre, f))
             elif nombre == "fortified calls":

@@ -19,7 +19,7 @@ HERRAMIENTAS=(
   mmdebstrap:mmdebstrap arch-test:arch-test bwrap:bubblewrap
   qemu-aarch64-static:qemu-user-static update-binfmts:binfmt-support
   # The release and its checks.
-  git:git hardening-check:devscripts readelf:binutils diffoscope:diffoscope-minimal
+  git:git diffoscope:diffoscope-minimal
 )
 
 herramientas_faltan() {
