@@ -37,6 +37,12 @@ std::vector<std::string> elementos(tk::Interprete& tk, const tk::Obj& lista) {
     return r;
 }
 
+// Saves on the caller's thread, so that the file holds a change as soon as
+// the handler returns.
+struct GuardadoDirecto final : Guardado {
+    void guardar(const Documento& config) override { guardar_config(config, CONFIG_PATH); }
+};
+
 // One cover window "v1" around a fresh default document whose settings file
 // lives in a folder of its own.
 struct Ventana {
@@ -45,6 +51,7 @@ struct Ventana {
     Documento config = documento_por_defecto();
     tk::Variable idioma_var{tk, "::morvane_idioma"};
     tk::Variable color_var{tk, "::morvane_color"};
+    GuardadoDirecto guardados;
     std::unique_ptr<VentanaTapadora> v;
 
     Ventana(int w, int h, const std::string& color = "black") {
@@ -56,7 +63,7 @@ struct Ventana {
         idioma_var.set("es");
         color_var.set(color);
         tk({"toplevel", ".v1"});
-        v = std::make_unique<VentanaTapadora>(".v1", config["v1"], "v1", config, idioma_var, color_var, tk);
+        v = std::make_unique<VentanaTapadora>(".v1", config["v1"], "v1", config, idioma_var, color_var, tk, guardados);
         asentar(w, h);
         guardia();
     }
