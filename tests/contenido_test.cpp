@@ -8,6 +8,7 @@
 #include "settings/rutas.h"
 #include "support/entorno_x.h"
 #include "support/carpeta.h"
+#include "support/guardado_directo.h"
 #include "support/imagen_solida.h"
 #include "support/servidor_x.h"
 #include "tk/interprete.h"
@@ -37,12 +38,6 @@ std::vector<std::string> elementos(tk::Interprete& tk, const tk::Obj& lista) {
     return r;
 }
 
-// Saves on the caller's thread, so that the file holds a change as soon as
-// the handler returns.
-struct GuardadoDirecto final : Guardado {
-    void guardar(const Documento& config) override { guardar_config(config, CONFIG_PATH); }
-};
-
 // One cover window "v1" around a fresh default document whose settings file
 // lives in a folder of its own.
 struct Ventana {
@@ -51,7 +46,7 @@ struct Ventana {
     Documento config = documento_por_defecto();
     tk::Variable idioma_var{tk, "::morvane_idioma"};
     tk::Variable color_var{tk, "::morvane_color"};
-    GuardadoDirecto guardados;
+    prueba::GuardadoDirecto guardados;
     std::unique_ptr<VentanaTapadora> v;
 
     Ventana(int w, int h, const std::string& color = "black") {

@@ -113,6 +113,35 @@ TEST(finales_e2e_test, a_signal_right_after_a_drag_ends_the_program_as_its_quit_
     }
 }
 
+// Whether a process's main thread has ended: a thread still inside a call
+// to the slow disk holds the rest of the process back until the disk
+// answers, whatever ended it.
+bool principal_terminado(pid_t pid) {
+    const std::string stat = prueba::leer("/proc/" + std::to_string(pid) + "/stat");
+    const auto fin = stat.rfind(')');
+    return fin == std::string::npos || stat.compare(fin, 3, ") Z") == 0;
+}
+
+TEST(finales_e2e_test, a_second_signal_while_the_end_waits_for_the_disk_ends_the_program_at_once) {
+    prueba::ServidorX x;
+    prueba::mover_puntero(5, 1000);
+    Programa p({.fsync = 8000});
+    p.arrastrar();
+    prueba::dormir(300ms);
+    ::kill(p.proceso().pid(), SIGTERM);
+    // The covers close and the end waits for the disk.
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return !p.cubierta("v1") && !p.cubierta("v2"); }, 5s));
+    prueba::dormir(500ms);
+    ASSERT_FALSE(principal_terminado(p.proceso().pid())) << "the end did not wait for the disk";
+    const auto enviada = Reloj::now();
+    ::kill(p.proceso().pid(), SIGTERM);
+    const bool terminado = prueba::esperar_hasta([&] { return principal_terminado(p.proceso().pid()); }, 2s);
+    std::cout << "a second SIGTERM during the end's wait: the program's main thread ended "
+              << ms(Reloj::now() - enviada) << " ms after it\n";
+    EXPECT_TRUE(terminado) << "the second signal did not end the program";
+    EXPECT_TRUE(p.proceso().esperar(15s).has_value());
+}
+
 TEST(finales_e2e_test, the_x_server_gone_right_after_a_drag_ends_the_program_once_the_file_holds_the_drag) {
     auto x = std::make_unique<prueba::ServidorX>();
     prueba::mover_puntero(5, 1000);
