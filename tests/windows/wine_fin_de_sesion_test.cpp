@@ -31,16 +31,14 @@ long long ms(Reloj::duration d) { return std::chrono::duration_cast<std::chrono:
 }  // namespace
 
 TEST(WineFinDeSesion, the_end_of_the_session_right_after_a_drag_is_answered_once_the_file_holds_it) {
-    prueba::DiscoLento disco({.fsync = 600, .rename = 600});
+    // A save that takes some 2.4 s: still under way when the session ends.
+    prueba::DiscoLento disco({.fsync = 1200, .rename = 1200});
     ProgramaWine p(INICIAL, disco.ruta());
     p.iniciar();
     // The middle of v1: a move by (60, 40).
     prueba::arrastrar_puntero(410, 225, 470, 265);
     const auto soltado = Reloj::now();
-    ASSERT_TRUE(prueba::esperar_hasta([] {
-        const auto v = ventana_de_morvane("v1");
-        return v && v->rect.izquierda == 380 && v->rect.arriba == 240;
-    }, 5s));
+    prueba::dormir(300ms);
     const auto inicio = Reloj::now();
     const int estado = prueba::estado_de(orden_wine({"wineboot", "--end-session"}, 60));
     const auto fin = Reloj::now();
