@@ -79,6 +79,7 @@ Tramo guardar(Documento& doc, int& x, int cambios, std::chrono::milliseconds ent
         esperado = a_texto_json(doc);
         ultimo = Reloj::now();
 #ifdef CON_GUARDADOS
+        (void)ruta;  // the application's saves know their file
         guardados->guardar(doc);
 #else
         guardar_config(doc, ruta);
