@@ -2,7 +2,8 @@
 // does each save's slow part (the temporary file, its flush, the rename),
 // so that a slow disk, a USB stick or a file another program holds never
 // keeps a cover from following the mouse. The event loop hands it a text
-// and goes on; it never waits for the writer while the program runs.
+// and goes on; it waits for the writer only where the program ends, or
+// where the system is about to end it (Windows ending the session).
 //
 // Only the newest text of a file waits: a text handed over while the
 // writer is busy replaces any older one still waiting, so an older state
