@@ -296,7 +296,7 @@ TEST(guardados_test, a_save_goes_to_the_writer_and_returns_at_once_and_the_end_w
     d->atascar(true);
     EXPECT_TRUE(vuelve_en(1s, [&g] { g.guardar(con_x(1)); }, colgados)) << "the save waited for the disk";
     ASSERT_TRUE(d->esperar_intentos(1));
-    g.guardar(con_x(2));
+    EXPECT_TRUE(vuelve_en(1s, [&g] { g.guardar(con_x(2)); }, colgados)) << "the save waited for the write under way";
     // Waiting leaves the writer running; the end stops it at its limit.
     EXPECT_FALSE(g.esperar(100ms));
     const auto inicio = Reloj::now();
