@@ -28,7 +28,10 @@
 #include <string>
 #include <vector>
 
-#if __has_include("settings/escritor.h")
+#if __has_include("settings/guardados.h")
+#include "settings/guardados.h"
+#define CON_GUARDADOS 1
+#elif __has_include("settings/escritor.h")
 #define CON_ESCRITOR 1
 #endif
 
@@ -42,6 +45,10 @@ namespace {
 
 constexpr auto TIC = std::chrono::milliseconds(5);
 Reloj::duration peor{0};
+#ifdef CON_GUARDADOS
+// The application's saves, as the program holds them.
+std::unique_ptr<Guardados> guardados;
+#endif
 
 void tic(Reloj::time_point debido) {
     const auto ahora = Reloj::now();
@@ -71,7 +78,12 @@ Tramo guardar(Documento& doc, int& x, int cambios, std::chrono::milliseconds ent
         doc["v1"]["x"] = ++x;
         esperado = a_texto_json(doc);
         ultimo = Reloj::now();
+#ifdef CON_GUARDADOS
+        (void)ruta;  // the application's saves know their file
+        guardados->guardar(doc);
+#else
         guardar_config(doc, ruta);
+#endif
     }
     Tramo t;
     // Watched between events, and so at least every 5 ms (the tick).
@@ -92,7 +104,9 @@ int principal(const std::filesystem::path& carpeta, const std::filesystem::path&
     const auto vigilada = detras / "morvane_config.json";
     std::filesystem::remove(vigilada);
     Tcl_FindExecutable(nullptr);
-#ifdef CON_ESCRITOR
+#if defined(CON_GUARDADOS)
+    guardados = std::make_unique<Guardados>(ruta);
+#elif defined(CON_ESCRITOR)
     iniciar_guardados();
 #else
     programar_reintentos(programar_tcl);
@@ -104,7 +118,11 @@ int principal(const std::filesystem::path& carpeta, const std::filesystem::path&
     const double sin_guardar = ms(peor);
     const Tramo uno = guardar(doc, x, 1, {}, ruta, vigilada);
     const Tramo cinco = guardar(doc, x, 5, std::chrono::milliseconds(100), ruta, vigilada);
+#ifdef CON_GUARDADOS
+    guardados->terminar(std::chrono::milliseconds(10000));
+#else
     terminar_guardados(std::chrono::milliseconds(10000));
+#endif
     std::printf("%s: one save: a 5 ms tick at most %.0f ms late, the file held it %.0f ms after; "
                 "5 changes 100 ms apart: at most %.0f ms late, the last held %.0f ms after it "
                 "(%.0f ms late in 2 s without a save)\n",

@@ -8,6 +8,7 @@
 #include "settings/rutas.h"
 #include "support/entorno_x.h"
 #include "support/carpeta.h"
+#include "support/guardado_directo.h"
 #include "support/imagen_solida.h"
 #include "support/servidor_x.h"
 #include "tk/interprete.h"
@@ -45,6 +46,7 @@ struct Ventana {
     Documento config = documento_por_defecto();
     tk::Variable idioma_var{tk, "::morvane_idioma"};
     tk::Variable color_var{tk, "::morvane_color"};
+    prueba::GuardadoDirecto guardados;
     std::unique_ptr<VentanaTapadora> v;
 
     Ventana(int w, int h, const std::string& color = "black") {
@@ -56,7 +58,7 @@ struct Ventana {
         idioma_var.set("es");
         color_var.set(color);
         tk({"toplevel", ".v1"});
-        v = std::make_unique<VentanaTapadora>(".v1", config["v1"], "v1", config, idioma_var, color_var, tk);
+        v = std::make_unique<VentanaTapadora>(".v1", config["v1"], "v1", config, idioma_var, color_var, tk, guardados);
         asentar(w, h);
         guardia();
     }

@@ -3,6 +3,7 @@
 // go), the writer's own thread, and short pauses and limits so that a held
 // file's minute takes a fraction of a second.
 #include "settings/escritor.h"
+#include "settings/guardados.h"
 
 #include "support/proceso.h"
 
@@ -14,6 +15,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 using namespace morvane;
@@ -69,9 +72,10 @@ struct Disco {
         cambio.notify_all();
     }
     // Waits until `n` tries have begun.
-    bool esperar_intentos(size_t n) {
+    bool esperar_intentos(size_t n) { return esperar_intentos_en(n, 10s); }
+    bool esperar_intentos_en(size_t n, Milisegundos limite) {
         std::unique_lock<std::mutex> l(m);
-        return cambio.wait_for(l, 10s, [&] { return intentos.size() >= n; });
+        return cambio.wait_for(l, limite, [&] { return intentos.size() >= n; });
     }
     template <typename F>
     auto leer(F f) {
@@ -91,16 +95,36 @@ Escritor::Puertos puertos(const std::shared_ptr<Disco>& d) {
 
 using Textos = std::vector<std::string>;
 
+// Runs f on a thread of its own and says whether it returned within
+// `limite`; one that did not is waited for once the test has let the disk
+// go, so the failure shows at the bound, never at the suite's time-out.
+template <typename F>
+bool vuelve_en(Milisegundos limite, F f, std::vector<std::thread>& pendientes) {
+    auto hecho = std::make_shared<std::atomic<bool>>(false);
+    std::thread t([f, hecho] {
+        f();
+        *hecho = true;
+    });
+    const bool a_tiempo = prueba::esperar_hasta([&] { return hecho->load(); }, limite);
+    pendientes.push_back(std::move(t));
+    return a_tiempo;
+}
+
 TEST(escritor_test, only_the_newest_text_waits_while_a_write_is_under_way_and_handing_over_never_waits) {
     auto d = std::make_shared<Disco>();
     Escritor e(puertos(d));
+    std::vector<std::thread> colgados;
     d->atascar(true);
     e.guardar(RUTA, "A");
     ASSERT_TRUE(d->esperar_intentos(1));
     // The disk holds "A" up: these return at once, and only "D" is kept.
-    for (const char* t : {"B", "C", "D"}) e.guardar(RUTA, t);
+    const bool a_tiempo = vuelve_en(1s, [&e] {
+        for (const char* t : {"B", "C", "D"}) e.guardar(RUTA, t);
+    }, colgados);
+    EXPECT_TRUE(a_tiempo) << "handing over waited for the write under way";
     EXPECT_TRUE(e.pendiente());
     d->atascar(false);
+    for (std::thread& t : colgados) t.join();
     ASSERT_TRUE(e.terminar(10s));
     EXPECT_EQ(d->leer([&] { return d->intentos; }), (Textos{"A", "D"}));
     EXPECT_EQ(d->leer([&] { return d->archivo; }), "D");
@@ -108,6 +132,21 @@ TEST(escritor_test, only_the_newest_text_waits_while_a_write_is_under_way_and_ha
 }
 
 TEST(escritor_test, one_write_at_a_time_whatever_the_files_and_the_saves) {
+    // A write held on one file keeps another file's write from starting.
+    {
+        auto d = std::make_shared<Disco>();
+        Escritor e(puertos(d));
+        d->atascar(true);
+        e.guardar(RUTA, "A");
+        ASSERT_TRUE(d->esperar_intentos(1));
+        e.guardar("otro.json", "B");
+        EXPECT_FALSE(d->esperar_intentos_en(2, 300ms)) << "a second write began beside the one under way";
+        d->atascar(false);
+        ASSERT_TRUE(e.terminar(10s));
+        EXPECT_EQ(d->leer([&] { return d->mas_a_la_vez; }), 1);
+        EXPECT_EQ(d->leer([&] { return d->otro; }), "B");
+    }
+    // Many saves to several files: each ends with its own last text.
     auto d = std::make_shared<Disco>();
     d->dura = 2ms;
     Escritor e(puertos(d));
@@ -117,7 +156,6 @@ TEST(escritor_test, one_write_at_a_time_whatever_the_files_and_the_saves) {
     }
     ASSERT_TRUE(e.terminar(10s));
     EXPECT_EQ(d->leer([&] { return d->mas_a_la_vez; }), 1);
-    // Each file ends with its own last text.
     EXPECT_EQ(d->leer([&] { return d->archivo; }), "199");
     EXPECT_EQ(d->leer([&] { return d->otro; }), "198");
 }
@@ -240,6 +278,71 @@ TEST(escritor_test, the_end_waits_for_the_newest_text_and_gives_up_at_its_limit)
         prueba::dormir(50ms);
         EXPECT_EQ(d->leer([&] { return d->intentos.size(); }), tras_el_fin);
     }
+}
+
+// The application's saves (Guardados) over the same scripted disk: what
+// the covers hand over reaches the writer as the settings file's text.
+Documento con_x(int x) {
+    Documento d = Documento::object();
+    d["x"] = x;
+    return d;
+}
+
+TEST(guardados_test, a_save_goes_to_the_writer_and_returns_at_once_and_the_end_waits_for_it_up_to_its_limit) {
+    auto d = std::make_shared<Disco>();
+    Guardados g(RUTA, puertos(d));
+    ASSERT_TRUE(g.en_otro_hilo());
+    std::vector<std::thread> colgados;
+    d->atascar(true);
+    EXPECT_TRUE(vuelve_en(1s, [&g] { g.guardar(con_x(1)); }, colgados)) << "the save waited for the disk";
+    ASSERT_TRUE(d->esperar_intentos(1));
+    EXPECT_TRUE(vuelve_en(1s, [&g] { g.guardar(con_x(2)); }, colgados)) << "the save waited for the write under way";
+    // Waiting leaves the writer running; the end stops it at its limit.
+    EXPECT_FALSE(g.esperar(100ms));
+    const auto inicio = Reloj::now();
+    EXPECT_FALSE(g.terminar(200ms));
+    const auto tardo = Reloj::now() - inicio;
+    EXPECT_GE(tardo, 200ms);
+    EXPECT_LT(tardo, 5s);
+    d->atascar(false);
+    for (std::thread& t : colgados) t.join();
+    // A save after the end is dropped.
+    g.guardar(con_x(3));
+    prueba::dormir(100ms);
+    EXPECT_EQ(d->leer([&] { return d->intentos; }), (Textos{"{\"x\": 1}"}));
+}
+
+TEST(guardados_test, the_end_and_a_wait_let_the_newest_text_land) {
+    auto d = std::make_shared<Disco>();
+    d->dura = 50ms;
+    Guardados g(RUTA, puertos(d));
+    g.guardar(con_x(1));
+    g.guardar(con_x(2));
+    EXPECT_TRUE(g.esperar(10s));
+    EXPECT_EQ(d->leer([&] { return d->archivo; }), "{\"x\": 2}");
+    // Still running after the wait.
+    g.guardar(con_x(3));
+    EXPECT_TRUE(g.terminar(10s));
+    EXPECT_EQ(d->leer([&] { return d->archivo; }), "{\"x\": 3}");
+}
+
+TEST(guardados_test, where_no_thread_can_start_each_save_is_written_on_the_callers_thread) {
+    auto d = std::make_shared<Disco>();
+    Escritor::Puertos p = puertos(d);
+    bool pedido = false;
+    p.lanzar = [&pedido](std::function<void()>) -> std::thread {
+        pedido = true;
+        throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+    };
+    Guardados g(RUTA, p);
+    EXPECT_TRUE(pedido);
+    EXPECT_FALSE(g.en_otro_hilo());
+    g.guardar(con_x(1));
+    // Written before the save returned, once, with nothing left to wait for.
+    EXPECT_EQ(d->leer([&] { return d->archivo; }), "{\"x\": 1}");
+    EXPECT_TRUE(g.esperar(0ms));
+    EXPECT_TRUE(g.terminar(0ms));
+    EXPECT_EQ(d->leer([&] { return d->intentos.size(); }), 1u);
 }
 
 }  // namespace

@@ -241,6 +241,28 @@ TEST(imagen_test, a_bmp_compression_with_the_high_bit_set_is_size_checked) {
               "The picture file is damaged or truncated");
 }
 
+TEST(imagen_test, a_picture_shorter_than_its_own_header_is_refused) {
+    // The decoder reads a header cut short with zeros for what is missing:
+    // 29 bytes became 1280 x 66048 pixels, in seconds and 664 MB.
+    const std::string cortada = prueba::leer(FALLOS / "bmp_cabecera_cortada_1280x66048_en_29_bytes.bmp");
+    const std::string bmp = prueba::leer(FIXTURAS / "rgb.bmp");
+    const std::string gif = prueba::leer(FIXTURAS / "animable.gif");
+    struct Caso {
+        std::string nombre, datos;
+    };
+    std::vector<Caso> casos = {{"the 29-byte BMP", cortada}};
+    // Every cut that keeps the BMP's signature and its header's size, and
+    // a GIF cut inside its screen descriptor.
+    for (size_t n = 18; n < 54; n += 3) casos.push_back({"rgb.bmp cut to " + std::to_string(n), bmp.substr(0, n)});
+    for (size_t n = 18; n < 29; ++n) casos.push_back({"the 29 cut to " + std::to_string(n), cortada.substr(0, n)});
+    for (size_t n : {6, 8, 12}) casos.push_back({"animable.gif cut to " + std::to_string(n), gif.substr(0, n)});
+    for (const Caso& c : casos) {
+        EXPECT_EQ(mensaje([&] { decodificar_memoria(reinterpret_cast<const uint8_t*>(c.datos.data()), c.datos.size()); }),
+                  "The picture file is damaged or truncated")
+            << c.nombre;
+    }
+}
+
 TEST(imagen_test, a_png_that_claims_more_data_than_it_holds_costs_no_memory) {
     // 334 bytes whose data chunk claims 822 MB: the decoder makes room for
     // it, and room that is never written must not be touched either.

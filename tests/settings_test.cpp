@@ -13,9 +13,13 @@
 #include <csignal>
 #include <set>
 #include <sys/wait.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
 #include <functional>
+#include <thread>
 
 using namespace morvane;
 using prueba::Carpeta;
@@ -290,6 +294,39 @@ TEST(settings_test, read_only_file_or_folder_is_read_and_never_written) {
             EXPECT_EQ(std::distance(std::filesystem::directory_iterator(c.ruta()), {}), 1);
         }
     }
+}
+
+// Every change of the process's umask made in this binary, the saves'
+// included, counted on its way to the kernel.
+std::atomic<int> cambios_de_umask{0};
+
+}  // namespace
+
+extern "C" mode_t umask(mode_t mascara) noexcept {
+    ++cambios_de_umask;
+    return static_cast<mode_t>(::syscall(SYS_umask, mascara));
+}
+
+namespace {
+
+TEST(settings_test, a_new_file_gets_the_mode_of_any_new_file_an_old_one_keeps_its_own_and_no_save_touches_the_umask) {
+    Carpeta c;
+    const auto ruta = c / "morvane_config.json";
+    const mode_t antes = ::umask(027);
+    cambios_de_umask = 0;
+    ASSERT_EQ(escribir_atomico(ruta, "{}"), Escritura::hecha);
+    struct stat st {};
+    ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    ASSERT_EQ(::chmod(ruta.c_str(), 0604), 0);
+    ASSERT_EQ(escribir_atomico(ruta, "{}"), Escritura::hecha);
+    ASSERT_EQ(::stat(ruta.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    // The umask is the whole process's: a save on the writer's thread that
+    // changed it, even for a moment, would give a file that the event loop
+    // made meanwhile the wrong mode.
+    EXPECT_EQ(cambios_de_umask.load(), 0);
+    ::umask(antes);
 }
 
 TEST(settings_test, interrupted_save_leaves_the_old_file_whole) {

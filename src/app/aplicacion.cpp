@@ -1,8 +1,12 @@
 #include "app/aplicacion.h"
 
+#include "app/finales.h"
+
 #include "imagen/comprobacion.h"
 #include "settings/config.h"
 #include "settings/formato_json.h"
+#include "settings/guardados.h"
+#include "settings/rutas.h"
 #include "tk/pantalla_al_dia.h"
 #include "window/en_pantalla.h"
 #include "window/encima.h"
@@ -43,16 +47,11 @@ void mantener_encima(tk::Interprete& tk, EnPantalla& en_pantalla) {
     tk.despues(INTERVALO_ENCIMA_MS, [&tk, &en_pantalla] { mantener_encima(tk, en_pantalla); });
 }
 
-// While the program runs its saves go to the writer's thread, so no
-// handler waits for the disk. At the end, with the windows gone, the
-// program waits for the writer a while longer before it exits.
-class Guardados {
-public:
-    Guardados() { iniciar_guardados(); }
-    ~Guardados() { terminar_guardados(ESPERA_AL_SALIR); }
-    Guardados(const Guardados&) = delete;
-    Guardados& operator=(const Guardados&) = delete;
-};
+// The program's own quit, as the menu's: the covers close and the loop ends.
+void salir(tk::Interprete& tk) {
+    if (!VENTANAS_ACTIVAS.empty()) VENTANAS_ACTIVAS.front()->salir_del_programa();
+    else tk.detener();  // still starting: the loop ends as soon as it runs
+}
 
 }  // namespace
 
@@ -62,7 +61,10 @@ int ejecutar(const Arranque& arranque) {
     // The toolkit starts first because the check hands a picture to it; the
     // root is withdrawn at once, so nothing shows before the windows do.
     tk::Interprete tk;
-    const Guardados guardados;
+    // The saves go to the writer's thread while the program runs, so no
+    // handler waits for the disk; every end waits for it (finales.h).
+    Guardados guardados(CONFIG_PATH);
+    Finales finales(tk, guardados, [&tk] { salir(tk); });
     tk({"wm", "withdraw", "."});
     const tk::PantallaAlDia pantalla(tk);
     if (!arranque.comprobar_imagen(tk)) {
@@ -80,9 +82,9 @@ int ejecutar(const Arranque& arranque) {
 
     VENTANAS_ACTIVAS.clear();
     tk({"toplevel", ".v1"});
-    VentanaTapadora v1(".v1", config["v1"], "v1", config, idioma_var, color_var, tk);
+    VentanaTapadora v1(".v1", config["v1"], "v1", config, idioma_var, color_var, tk, guardados);
     tk({"toplevel", ".v2"});
-    VentanaTapadora v2(".v2", config["v2"], "v2", config, idioma_var, color_var, tk);
+    VentanaTapadora v2(".v2", config["v2"], "v2", config, idioma_var, color_var, tk, guardados);
 
     // A window closed during start-up (only possible while an error box of
     // its logo was open) is not entered.
@@ -90,6 +92,9 @@ int ejecutar(const Arranque& arranque) {
         if (tk.entero({"winfo", "exists", v->win}) == 1) VENTANAS_ACTIVAS.push_back(v);
     }
     if (VENTANAS_ACTIVAS.empty()) return 0;
+    for (const char* w : {".", ".v1", ".v2"}) {
+        if (tk.entero({"winfo", "exists", w}) == 1) finales.vigilar(w);
+    }
 
     EnPantalla en_pantalla;
     mantener_encima(tk, en_pantalla);

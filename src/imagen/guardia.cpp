@@ -108,43 +108,48 @@ bool tablas_huffman_sanas(const uint8_t* d, size_t n) {
 
 namespace {
 
-uint32_t le(const uint8_t* p, int bytes) {
+// Little-endian, as the decoder reads it: past the end, zeros.
+uint32_t le(const uint8_t* d, size_t n, size_t p, int bytes) {
     uint32_t v = 0;
-    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | p[i];
+    for (int i = bytes - 1; i >= 0; --i) v = v << 8 | en(d, n, p + static_cast<size_t>(i));
     return v;
 }
 
 }  // namespace
 
 bool bmp_completo(const uint8_t* d, size_t n) {
-    if (n < 30 || d[0] != 'B' || d[1] != 'M') return true;
-    const uint32_t cabecera = le(d + 14, 4);
+    if (n < 2 || d[0] != 'B' || d[1] != 'M') return true;
+    // Every field is read as the decoder reads it, zeros past the end: a
+    // file too short for its own header declares its size all the same.
+    const uint32_t cabecera = le(d, n, 14, 4);
     int64_t ancho, alto;
     uint32_t bits;
     int32_t compresion = 0;  // signed, as the decoder reads it: a value with the high bit set counts as none
     if (cabecera == 12) {
-        ancho = le(d + 18, 2), alto = le(d + 20, 2), bits = le(d + 24, 2);
+        ancho = le(d, n, 18, 2), alto = le(d, n, 20, 2), bits = le(d, n, 24, 2);
     } else if (cabecera == 40 || cabecera == 56 || cabecera == 108 || cabecera == 124) {
-        if (n < 34) return true;
-        ancho = static_cast<int32_t>(le(d + 18, 4)), alto = static_cast<int32_t>(le(d + 22, 4));
-        bits = le(d + 28, 2), compresion = static_cast<int32_t>(le(d + 30, 4));
+        ancho = static_cast<int32_t>(le(d, n, 18, 4)), alto = static_cast<int32_t>(le(d, n, 22, 4));
+        bits = le(d, n, 28, 2), compresion = static_cast<int32_t>(le(d, n, 30, 4));
     } else {
-        return true;
+        return true;  // the decoder refuses it
     }
+    if (n < 14 + cabecera) return false;
     if (alto < 0) alto = -alto;                                                           // rows stored top to bottom
     if (ancho <= 0 || compresion >= 4 || compresion == 1 || compresion == 2) return true;  // the decoder refuses these
     if (bits != 1 && bits != 4 && bits != 8 && bits != 16 && bits != 24 && bits != 32) return true;
     const int64_t fila = (ancho * bits + 31) / 32 * 4;
-    const int64_t inicio = std::max<int64_t>(le(d + 10, 4), 14 + cabecera);
+    const int64_t inicio = std::max<int64_t>(le(d, n, 10, 4), 14 + cabecera);
     return inicio + fila * alto <= static_cast<int64_t>(n);
 }
 
 bool gif_completo(const uint8_t* d, size_t n) {
     // The signature as the decoder checks it: GIF87a or GIF89a.
-    if (n < 10 || d[0] != 'G' || d[1] != 'I' || d[2] != 'F' || d[3] != '8' || (d[4] != '7' && d[4] != '9') ||
+    if (n < 6 || d[0] != 'G' || d[1] != 'I' || d[2] != 'F' || d[3] != '8' || (d[4] != '7' && d[4] != '9') ||
         d[5] != 'a')
         return true;
-    const int64_t pixeles = int64_t{le(d + 6, 2)} * le(d + 8, 2);
+    // The logical screen descriptor: size, flags, background, aspect.
+    if (n < 13) return false;
+    const int64_t pixeles = int64_t{le(d, n, 6, 2)} * le(d, n, 8, 2);
     return pixeles <= int64_t{8192} * 8 * static_cast<int64_t>(n);
 }
 

@@ -14,13 +14,15 @@ namespace morvane::imagen {
 // held). Data that the decoder does not take for a JPEG passes.
 bool tablas_huffman_sanas(const uint8_t* datos, size_t n);
 
-// False when a BMP that the decoder reads as uncompressed is too short for the pixels its header
-// declares: the decoder would fill a picture of that size from nothing
-// (seconds and hundreds of megabytes for a file of a few bytes). Data that
-// is no such BMP passes.
+// False when a BMP is too short for the header it declares, or, read as
+// uncompressed by the decoder, for the pixels that header declares: the
+// decoder would fill a picture of that size from nothing (seconds and
+// hundreds of megabytes for a file of a few bytes). Data that is no such
+// BMP passes.
 bool bmp_completo(const uint8_t* datos, size_t n);
 
-// False when a GIF is too short for the screen its header declares, which
+// False when a GIF is too short for its own header (the logical screen
+// descriptor), or for the screen that header declares, which
 // the decoder allocates and clears (nine bytes a pixel) before it reads a
 // frame: even at the code's best, 8192 pixels for each bit, its bytes
 // cannot describe that many pixels. Data that is no GIF passes.

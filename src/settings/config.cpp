@@ -106,23 +106,6 @@ void marcar_descartado(const std::filesystem::path& ruta, bool si) {
     else descartados().rutas.erase(ruta);
 }
 
-// One try of a save; the kept-aside copy is made by the first that lands.
-Escritura escribir(const std::filesystem::path& ruta, const std::string& texto) {
-    try {
-        const Escritura r = escribir_atomico(ruta, texto, descartado(ruta));
-        if (r == Escritura::hecha) marcar_descartado(ruta, false);
-        return r;
-    } catch (...) {
-        return Escritura::imposible;
-    }
-}
-
-// The running writer, used on the event loop's thread alone.
-std::unique_ptr<Escritor>& escritor() {
-    static auto* e = new std::unique_ptr<Escritor>;
-    return *e;
-}
-
 }  // namespace
 
 const Documento VENTANA_1_INICIAL = registro_inicial(800);
@@ -159,37 +142,22 @@ Documento cargar_config(const std::filesystem::path& ruta) {
 
 Documento cargar_config() { return cargar_config(CONFIG_PATH); }
 
+Escritura escribir_config(const std::filesystem::path& ruta, const std::string& texto) {
+    try {
+        const Escritura r = escribir_atomico(ruta, texto, descartado(ruta));
+        if (r == Escritura::hecha) marcar_descartado(ruta, false);
+        return r;
+    } catch (...) {
+        return Escritura::imposible;
+    }
+}
+
 void guardar_config(const Documento& config, const std::filesystem::path& ruta) {
     try {
-        std::string texto = a_texto_json(config);
-        if (escritor()) escritor()->guardar(ruta, std::move(texto));
-        else escribir(ruta, texto);
+        escribir_config(ruta, a_texto_json(config));
     } catch (...) {
         // A failed save is ignored; the next change saves again.
     }
-}
-
-void guardar_config(const Documento& config) { guardar_config(config, CONFIG_PATH); }
-
-void iniciar_guardados() {
-    if (escritor()) return;
-    try {
-        escritor() = std::make_unique<Escritor>(Escritor::Puertos{escribir});
-    } catch (...) {
-        // No thread to be had: saves stay on the caller's thread.
-    }
-}
-
-bool terminar_guardados(Milisegundos plazo) {
-    if (!escritor()) return true;
-    bool todo = false;
-    try {
-        todo = escritor()->terminar(plazo);
-    } catch (...) {
-        // What could not be saved by now is lost, as any failed save.
-    }
-    escritor().reset();
-    return todo;
 }
 
 }  // namespace morvane

@@ -2,14 +2,15 @@
 // unusable gives the defaults) and the save never reports a failure. An
 // ordinary file that the load could not use is not lost: the first save to
 // its path renames it to ruta_resguardo (morvane_config.json.bak) first.
-// While the program runs, saves go to the writer's thread (escritor.h):
-// the caller turns the document into its text and goes on.
+// While the program runs, saves go through the application's Guardados
+// (guardados.h), on the writer's thread.
 #pragma once
 
 #include "settings/documento.h"
-#include "settings/escritor.h"
+#include "settings/escritura_atomica.h"
 
 #include <filesystem>
+#include <string>
 
 namespace morvane {
 
@@ -22,16 +23,10 @@ Documento documento_por_defecto();
 Documento cargar_config(const std::filesystem::path& ruta);
 Documento cargar_config();  // from CONFIG_PATH
 
+// One try at saving a text to a settings file, on the caller's thread;
+// the kept-aside copy of an unusable file is made by the first that lands.
+Escritura escribir_config(const std::filesystem::path& ruta, const std::string& texto);
+// The document, saved once on the caller's thread; a failure is ignored.
 void guardar_config(const Documento& config, const std::filesystem::path& ruta);
-void guardar_config(const Documento& config);  // to CONFIG_PATH
-
-// Starts the writer: from here on a save returns at once and a held file
-// is tried again. Until then (and where no thread can start) a save is
-// written on the caller's thread, tried once.
-void iniciar_guardados();
-// At the program's end: waits up to `plazo` for the writer to land the
-// newest texts, then stops it; saves after it are written at once again.
-// False when something was left unwritten.
-bool terminar_guardados(Milisegundos plazo);
 
 }  // namespace morvane

@@ -48,18 +48,29 @@ void trabajar(const std::shared_ptr<Escritor::Estado>& e) {
             e->cambio.wait_until(cerrojo, hasta);
             continue;
         }
-        const std::filesystem::path ruta = it->first;
-        const std::string texto = it->second.texto;
-        const unsigned long version = it->second.version;
-        e->escribiendo = true;
-        cerrojo.unlock();
+        // Copied under the lock, as the entry may go once it is let go; a
+        // copy that fails (memory) counts as a failed save, never leaves
+        // the thread.
         Escritura r = Escritura::imposible;
+        std::filesystem::path ruta;
+        unsigned long version = 0;
         try {
+            ruta = it->first;
+            version = it->second.version;
+            std::string texto = it->second.texto;
+            e->escribiendo = true;
+            cerrojo.unlock();
             r = e->puertos.escribir(ruta, texto);
         } catch (...) {
             // As any failed save: dropped, silently.
         }
-        cerrojo.lock();
+        if (!cerrojo.owns_lock()) cerrojo.lock();
+        if (!e->escribiendo) {
+            // The copy itself failed: that text is given up.
+            e->pendientes.erase(it);
+            e->cambio.notify_all();
+            continue;
+        }
         e->escribiendo = false;
         const auto jt = e->pendientes.find(ruta);
         // A newer text handed over meanwhile stays, due at once.
@@ -80,7 +91,14 @@ void trabajar(const std::shared_ptr<Escritor::Estado>& e) {
 }  // namespace
 
 Escritor::Escritor(Puertos puertos) : estado_(std::make_shared<Estado>(std::move(puertos))) {
-    hilo_ = std::thread(trabajar, estado_);
+    std::shared_ptr<Estado> estado = estado_;
+    hilo_ = estado_->puertos.lanzar([estado] {
+        // Nothing leaves the thread: a failure there only stops the saves.
+        try {
+            trabajar(estado);
+        } catch (...) {
+        }
+    });
 }
 
 Escritor::~Escritor() {
@@ -108,6 +126,12 @@ void Escritor::guardar(const std::filesystem::path& ruta, std::string texto) {
 bool Escritor::pendiente() const {
     const std::lock_guard<std::mutex> cerrojo(estado_->m);
     return !estado_->pendientes.empty() || estado_->escribiendo;
+}
+
+bool Escritor::esperar(Milisegundos plazo) {
+    std::unique_lock<std::mutex> cerrojo(estado_->m);
+    return estado_->cambio.wait_for(cerrojo, plazo,
+                                    [this] { return estado_->pendientes.empty() && !estado_->escribiendo; });
 }
 
 bool Escritor::terminar(Milisegundos plazo) {

@@ -2,7 +2,8 @@
 // does each save's slow part (the temporary file, its flush, the rename),
 // so that a slow disk, a USB stick or a file another program holds never
 // keeps a cover from following the mouse. The event loop hands it a text
-// and goes on; it never waits for the writer while the program runs.
+// and goes on; it waits for the writer only where the program ends, or
+// where the system is about to end it (Windows ending the session).
 //
 // Only the newest text of a file waits: a text handed over while the
 // writer is busy replaces any older one still waiting, so an older state
@@ -48,6 +49,11 @@ public:
         Milisegundos retencion = RETENCION_MAXIMA;
         Milisegundos primera_pausa = PRIMERA_PAUSA;
         Milisegundos pausa_maxima = PAUSA_MAXIMA;
+        // Starts the writer's thread; a test replaces it to see what
+        // happens where no thread can start.
+        std::function<std::thread(std::function<void()>)> lanzar = [](std::function<void()> f) {
+            return std::thread(std::move(f));
+        };
     };
 
     // Starts the thread; throws std::system_error where none can start.
@@ -62,6 +68,10 @@ public:
     void guardar(const std::filesystem::path& ruta, std::string texto);
     // Whether something waits or is being written.
     bool pendiente() const;
+    // Waits until every waiting text has landed or failed for good, or
+    // `plazo` has passed, and leaves the writer running: for an end that
+    // the system may cut short at any moment. True when nothing was left.
+    bool esperar(Milisegundos plazo);
     // The end: waits until every waiting text has landed or failed for good,
     // or `plazo` has passed, and stops the writer. True when nothing was
     // left. A write still under way at the limit is abandoned to the end of

@@ -120,13 +120,25 @@ Escritura reemplazar_archivo(const std::filesystem::path& ruta, std::string_view
         ::DeleteFileW(temporal.c_str());
         return Escritura::imposible;
     }
-    // The old file steps aside only once the new one is ready to take its place.
-    const bool apartar = destino == Destino::reemplazable && !resguardo.empty();
-    DWORD error = ERROR_SUCCESS;
-    if (apartar && !::MoveFileExW(ruta.c_str(), resguardo.c_str(), REEMPLAZAR)) {
-        error = ::GetLastError();
-        bien = false;
+    // The old file steps aside only once the new one is ready to take its
+    // place, both in one call that never leaves the settings file's name
+    // empty, save for the one failure that says so.
+    if (destino == Destino::reemplazable && !resguardo.empty()) {
+        archivo.cerrar();
+        if (::ReplaceFileW(ruta.c_str(), temporal.c_str(), resguardo.c_str(), REPLACEFILE_IGNORE_MERGE_ERRORS,
+                           nullptr, nullptr)) {
+            return Escritura::hecha;
+        }
+        const DWORD error = ::GetLastError();
+        if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) {
+            ::MoveFileExW(resguardo.c_str(), ruta.c_str(), MOVEFILE_WRITE_THROUGH);
+        }
+        ::DeleteFileW(temporal.c_str());
+        // The old file could not be moved: another program has it open.
+        return retenido(error, true) || error == ERROR_UNABLE_TO_REMOVE_REPLACED ? Escritura::ocupada
+                                                                                : Escritura::imposible;
     }
+    DWORD error = ERROR_SUCCESS;
     bool puesto = bien && renombrar_posix(archivo.get(), ruta);
     archivo.cerrar();
     if (bien && !puesto) {
@@ -134,7 +146,6 @@ Escritura reemplazar_archivo(const std::filesystem::path& ruta, std::string_view
         if (!puesto) error = ::GetLastError();
     }
     if (puesto) return Escritura::hecha;
-    if (bien && apartar) ::MoveFileExW(resguardo.c_str(), ruta.c_str(), MOVEFILE_WRITE_THROUGH);
     ::DeleteFileW(temporal.c_str());
     return retenido(error, true) ? Escritura::ocupada : Escritura::imposible;
 }

@@ -1,6 +1,5 @@
 // Moving and edge-resizing with the left button, the cursor that shows
 // what a press would do, and the resize mode switch.
-#include "settings/config.h"
 #include "window/cursores.h"
 #include "window/ventana_tapadora.h"
 
@@ -79,13 +78,13 @@ void VentanaTapadora::guardar_lugar() {
     datos["w"] = root.entero({"winfo", "width", win});
     datos["h"] = root.entero({"winfo", "height", win});
     // datos is the document's own record under clave: nothing to store back.
-    guardar_config(config_dict);
+    guardado.guardar(config_dict);
 }
 
 void VentanaTapadora::toggle_resize() {
     const bool activo = resize_mode.get_bool();
     datos["resize"] = activo;
-    guardar_config(config_dict);
+    guardado.guardar(config_dict);
     if (!activo) {
         root({canvas, "configure", "-cursor", "fleur"});
         cursor_actual_ = "fleur";

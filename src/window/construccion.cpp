@@ -15,7 +15,8 @@ std::string nombre_resize_mode(const std::string& win) { return "::morvane_resiz
 }  // namespace
 
 VentanaTapadora::VentanaTapadora(std::string win_, Documento& datos_, std::string clave_, Documento& config_dict_,
-                                 tk::Variable idioma_var_, tk::Variable color_var_, tk::Interprete& root_)
+                                 tk::Variable idioma_var_, tk::Variable color_var_, tk::Interprete& root_,
+                                 Guardado& guardado_)
     : win(std::move(win_)),
       datos(datos_),
       clave(std::move(clave_)),
@@ -23,6 +24,7 @@ VentanaTapadora::VentanaTapadora(std::string win_, Documento& datos_, std::strin
       idioma_var(std::move(idioma_var_)),
       color_var(std::move(color_var_)),
       root(root_),
+      guardado(guardado_),
       dragging(false),
       region(Region::move),
       resize_mode(root_, nombre_resize_mode(win)),

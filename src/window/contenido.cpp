@@ -1,6 +1,5 @@
 // What a cover window shows: the caption, or the logo scaled to fit.
 #include "imagen/foto_tk.h"
-#include "settings/config.h"
 #include "window/color.h"
 #include "window/encaje.h"
 #include "window/encima.h"
@@ -73,7 +72,7 @@ void VentanaTapadora::_cargar_logo(const std::string& ruta, bool guardar) {
     }
     logo_original = std::move(decodificada);
     datos["logo"] = ruta;
-    if (guardar) guardar_config(config_dict);
+    if (guardar) guardado.guardar(config_dict);
     actualizar_contenido();
 }
 
@@ -84,7 +83,7 @@ void VentanaTapadora::quitar_logo() {
         logo_tk.clear();
     }
     datos["logo"] = nullptr;
-    guardar_config(config_dict);
+    guardado.guardar(config_dict);
     actualizar_contenido();
 }
 

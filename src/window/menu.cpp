@@ -1,5 +1,4 @@
 // The popup menu and the two choices that both windows share.
-#include "settings/config.h"
 #include "window/color.h"
 #include "window/colocacion.h"
 #include "window/monitores.h"
@@ -76,7 +75,7 @@ void VentanaTapadora::actualizar_menu() { _crear_menu(); }
 
 void VentanaTapadora::cambiar_idioma() {
     config_dict["idioma"] = idioma_var.get();
-    guardar_config(config_dict);
+    guardado.guardar(config_dict);
     for (VentanaTapadora* v : std::vector(VENTANAS_ACTIVAS)) {
         v->actualizar_menu();
         v->actualizar_contenido();
@@ -85,7 +84,7 @@ void VentanaTapadora::cambiar_idioma() {
 
 void VentanaTapadora::cambiar_color() {
     config_dict["color"] = color_var.get();
-    guardar_config(config_dict);
+    guardado.guardar(config_dict);
     for (VentanaTapadora* v : std::vector(VENTANAS_ACTIVAS)) v->aplicar_color();
 }
 

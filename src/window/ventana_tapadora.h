@@ -6,6 +6,7 @@
 
 #include "imagen/imagen.h"
 #include "settings/documento.h"
+#include "settings/guardado.h"
 #include "tk/interprete.h"
 #include "tk/variable.h"
 #include "window/region.h"
@@ -19,9 +20,10 @@ namespace morvane {
 class VentanaTapadora {
 public:
     // win: a new toplevel, child of the root; datos: the record under clave
-    // inside config_dict (held by reference); root: the toolkit that owns ".".
+    // inside config_dict (held by reference); root: the toolkit that owns ".";
+    // guardado: where each change of the settings goes.
     VentanaTapadora(std::string win, Documento& datos, std::string clave, Documento& config_dict,
-                    tk::Variable idioma_var, tk::Variable color_var, tk::Interprete& root);
+                    tk::Variable idioma_var, tk::Variable color_var, tk::Interprete& root, Guardado& guardado);
     VentanaTapadora(const VentanaTapadora&) = delete;
     VentanaTapadora& operator=(const VentanaTapadora&) = delete;
 
@@ -61,6 +63,7 @@ public:
     tk::Variable idioma_var;
     tk::Variable color_var;
     tk::Interprete& root;
+    Guardado& guardado;
     bool dragging = false;
     Region region = Region::move;
     imagen::Imagen logo_original;  // empty: the caption is shown

@@ -7,6 +7,7 @@
 #include "settings/rutas.h"
 #include "support/carpeta.h"
 #include "support/eventos.h"
+#include "support/guardado_directo.h"
 #include "support/proceso.h"
 #include "tk/interprete.h"
 #include "tk/variable.h"
@@ -29,6 +30,7 @@ struct ProgramaEnProceso {
     morvane::Documento config;
     tk::Variable idioma_var{tk, "::morvane_idioma"};
     tk::Variable color_var{tk, "::morvane_color"};
+    GuardadoDirecto guardados;
     std::optional<morvane::VentanaTapadora> v1, v2;
 
     explicit ProgramaEnProceso(morvane::Documento doc = morvane::documento_por_defecto(), bool construir = true)
@@ -45,9 +47,9 @@ struct ProgramaEnProceso {
     void construir_ventanas() {
         morvane::VENTANAS_ACTIVAS.clear();
         tk({"toplevel", ".v1"});
-        v1.emplace(".v1", config["v1"], "v1", config, idioma_var, color_var, tk);
+        v1.emplace(".v1", config["v1"], "v1", config, idioma_var, color_var, tk, guardados);
         tk({"toplevel", ".v2"});
-        v2.emplace(".v2", config["v2"], "v2", config, idioma_var, color_var, tk);
+        v2.emplace(".v2", config["v2"], "v2", config, idioma_var, color_var, tk, guardados);
         morvane::VENTANAS_ACTIVAS = {&*v1, &*v2};
     }
 
@@ -77,7 +79,7 @@ struct VentanaEnProceso : ProgramaEnProceso {
     explicit VentanaEnProceso(morvane::Documento registro = morvane::documento_por_defecto()["v1"])
         : ProgramaEnProceso(con_v1(std::move(registro)), false) {
         tk({"toplevel", ".v1"});
-        v1.emplace(".v1", config["v1"], "v1", config, idioma_var, color_var, tk);
+        v1.emplace(".v1", config["v1"], "v1", config, idioma_var, color_var, tk, guardados);
         v = &*v1;
         procesar_hasta([this] { return tk.entero({"winfo", "viewable", v->canvas}) == 1; });
         procesar(std::chrono::milliseconds(100));
