@@ -1,8 +1,10 @@
 #include "app/aplicacion.h"
 
+#include "app/copia_unica.h"
 #include "imagen/comprobacion.h"
 #include "settings/config.h"
 #include "settings/formato_json.h"
+#include "settings/rutas.h"
 #include "window/en_pantalla.h"
 #include "window/encima.h"
 #include "window/registro.h"
@@ -61,6 +63,10 @@ int ejecutar(const Arranque& arranque) {
     // The toolkit starts first because the check hands a picture to it; the
     // root is withdrawn at once, so nothing shows before the windows do.
     tk::Interprete tk;
+    // A copy that runs on this settings file brings its covers into view
+    // instead. Made before the saves, so that it is let go after their end.
+    const std::unique_ptr<tk::Marca> copia = copia_en_marcha(tk, CONFIG_PATH);
+    if (!copia) return 0;
     const Guardados guardados;
     tk({"wm", "withdraw", "."});
     if (!arranque.comprobar_imagen(tk)) {
