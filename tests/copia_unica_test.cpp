@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-using tk::EstadoMarca;
 using namespace std::chrono_literals;
 using Reloj = std::chrono::steady_clock;
 
@@ -19,12 +18,12 @@ namespace {
 
 constexpr auto LIMITE = 10000ms;
 
-// The holder over time: `tramos` says until which millisecond the mark is
-// in which state (the last one for ever); it answers a request from
-// `responde_desde` on, never when negative.
+// The holder over time: it holds the mark until `suelta` ms of the clock
+// (never when negative) and answers a request from `responde_desde` on
+// (never when negative); an ending holder answers nothing.
 struct Caso {
     const char* nombre;
-    std::vector<std::pair<int, EstadoMarca>> tramos;
+    int suelta;
     int responde_desde;
     bool corre;              // the start runs (else it ends)
     bool forzada;            // ...taking the mark from a holder that never let go
@@ -32,16 +31,11 @@ struct Caso {
 };
 
 const Caso CASOS[] = {
-    {"free", {{0, EstadoMarca::propia}}, -1, true, false, 0},
-    {"a running copy answers at once", {{0, EstadoMarca::ocupada}}, 0, false, false, 10},
-    {"a copy starting slowly answers at last", {{0, EstadoMarca::ocupada}}, 3000, false, false, 3600},
-    {"an ending copy is waited for", {{4000, EstadoMarca::terminando}, {0, EstadoMarca::propia}}, -1, true, false, 4100},
-    {"a copy begins to end while asked",
-     {{1200, EstadoMarca::ocupada}, {6000, EstadoMarca::terminando}, {0, EstadoMarca::propia}},
-     -1, true, false, 6100},
-    {"a holder that neither answers nor ends is overruled at the limit", {{0, EstadoMarca::ocupada}}, -1, true, true,
-     10600},
-    {"an end that never ends is overruled at the limit", {{0, EstadoMarca::terminando}}, -1, true, true, 10100},
+    {"free", 0, -1, true, false, 0},
+    {"a running copy answers at once", -1, 0, false, false, 10},
+    {"a copy starting slowly answers at last", -1, 3000, false, false, 3600},
+    {"an ending copy is waited for", 4000, -1, true, false, 4600},
+    {"a holder that neither answers nor ends is overruled at the limit", -1, -1, true, true, 10600},
 };
 
 class ReglasDeArranque : public ::testing::TestWithParam<Caso> {};
@@ -50,16 +44,11 @@ TEST_P(ReglasDeArranque, decide) {
     const Caso& c = GetParam();
     int ms = 0;
     bool forzada = false;
-    // The state at the clock's time; a tramo that ends at 0 lasts for ever.
-    const auto estado = [&] {
-        for (const auto& [hasta, e] : c.tramos)
-            if (hasta == 0 || ms < hasta) return e;
-        return c.tramos.back().second;
-    };
+    const auto libre = [&] { return c.suelta >= 0 && ms >= c.suelta; };
     const morvane::PuertosCopia puertos{
-        estado,
+        libre,
         [&](morvane::Milisegundos plazo) {
-            if (estado() == EstadoMarca::ocupada && c.responde_desde >= 0 && ms + plazo.count() >= c.responde_desde) {
+            if (!libre() && c.responde_desde >= 0 && ms + plazo.count() >= c.responde_desde) {
                 ms = std::max(ms, c.responde_desde) + 1;
                 return true;
             }

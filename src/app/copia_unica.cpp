@@ -12,17 +12,9 @@ namespace morvane {
 bool arrancar_como_copia(const PuertosCopia& p, Milisegundos limite) {
     const auto fin = p.ahora() + limite;
     for (;;) {
-        switch (p.tomar()) {
-        case tk::EstadoMarca::propia:
-            return true;
-        case tk::EstadoMarca::ocupada: {
-            const auto resto = std::chrono::duration_cast<Milisegundos>(fin - p.ahora());
-            if (p.pedir(std::clamp(resto, Milisegundos{1}, INTENTO_DE_PEDIDO))) return false;
-            break;
-        }
-        case tk::EstadoMarca::terminando:
-            break;
-        }
+        if (p.tomar()) return true;
+        const auto resto = std::chrono::duration_cast<Milisegundos>(fin - p.ahora());
+        if (p.pedir(std::clamp(resto, Milisegundos{1}, INTENTO_DE_PEDIDO))) return false;
         if (p.ahora() >= fin) {
             // A holder hung for this long is no copy the DJ can use.
             p.forzar();

@@ -25,16 +25,18 @@ inline constexpr Milisegundos PAUSA_DE_ESPERA{50};
 // The start's view of the mark, as the rules below need it; a seam for
 // their tests.
 struct PuertosCopia {
-    std::function<tk::EstadoMarca()> tomar;
+    std::function<bool()> tomar;
     std::function<bool(Milisegundos)> pedir;
     std::function<void()> forzar;
     std::function<void(Milisegundos)> dormir;
     std::function<std::chrono::steady_clock::time_point()> ahora;
 };
 
-// True when this start runs: it took the mark, or waited `limite` for a
-// holder that neither answered nor ended and took it then. False when the
-// copy that runs answered the request (and so brings its covers into view).
+// True when this start runs: it took the mark, at once or once its holder
+// ended, or waited `limite` for a holder that neither answered nor ended
+// and took it then. False when the copy that runs answered the request
+// (and so brings its covers into view). A holder that is ending answers
+// nothing: its event loop has stopped.
 bool arrancar_como_copia(const PuertosCopia& puertos, Milisegundos limite);
 
 // The mark of this start for the settings file at `config`, held when the

@@ -16,12 +16,6 @@
 
 namespace tk {
 
-enum class EstadoMarca {
-    propia,      // this process holds it now
-    ocupada,     // another process holds it and runs
-    terminando,  // another process holds it and is ending
-};
-
 class Marca {
 public:
     // Holds nothing yet. `nombre`: ASCII letters, digits and '_' only.
@@ -31,16 +25,15 @@ public:
     Marca(const Marca&) = delete;
     Marca& operator=(const Marca&) = delete;
 
-    // Takes the mark where no process holds it (atomically: of two starts at
-    // once one gets it), else says what its holder does. Once the toolkit's
-    // main window is destroyed (the program's end) until this object goes,
-    // a start that asks finds the mark `terminando`.
-    EstadoMarca tomar();
+    // Takes the mark where no process holds it; of two starts at once, one
+    // gets it. True when this process holds it now.
+    bool tomar();
     // Takes the mark whatever holds it: after waiting in vain for a holder
     // that neither answers nor ends.
     void forzar();
     // Asks the holder to act on a request (al_pedir); true when it answered
-    // within `plazo`. Runs no event of this program's own meanwhile.
+    // within `plazo`. A holder whose event loop has stopped (it is ending)
+    // never answers. Runs no event of this program's own meanwhile.
     bool pedir(std::chrono::milliseconds plazo);
     // While this process holds the mark: what each request of another start
     // runs, from the event loop once it is idle (requests that pile up

@@ -2,8 +2,8 @@
 // namespace ("Local\"), owned by the program's thread: Windows abandons it
 // when the process ends, however, and the next start that waits on it gets
 // it. The holder is reached through a message-only window named after the
-// mark; at the end the holder destroys that window and keeps the mutex
-// until its last save has landed.
+// mark, whose messages Tcl's event loop dispatches; an ending holder, its
+// loop stopped, keeps the mutex unanswered until its last save has landed.
 #include "tk/marca.h"
 
 #include <windows.h>
@@ -20,16 +20,11 @@ std::wstring ancho(const std::string& ascii) { return std::wstring(ascii.begin()
 }  // namespace
 
 struct Marca::Estado {
-    Estado(Interprete& t, Tk_Window p) : tk(t), principal(p) {}
-
-    Interprete& tk;
-    Tk_Window principal;
     std::wstring nombre;
     HANDLE mutex = nullptr;
     bool mutex_propio = false;
     HWND ventana = nullptr;
     bool propia = false;
-    bool principal_vivo = true;
     bool aviso_pendiente = false;
     Accion al_pedir;
 
@@ -59,19 +54,10 @@ LRESULT CALLBACK procedimiento(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp) {
     return 1;
 }
 
-extern "C" void al_destruir_principal(void* cd, XEvent* e) {
-    if (e->type != DestroyNotify) return;
-    auto* m = static_cast<Marca::Estado*>(cd);
-    m->principal_vivo = false;
-    // The program is ending: a later start finds the mutex held and no
-    // window, and waits for the mutex.
-    m->destruir_ventana();
-}
-
 }  // namespace
 
 void Marca::Estado::crear_ventana() {
-    if (ventana || !principal_vivo) return;
+    if (ventana) return;
     WNDCLASSW clase{};
     clase.lpfnWndProc = procedimiento;
     clase.hInstance = GetModuleHandleW(nullptr);
@@ -94,20 +80,15 @@ void Marca::Estado::avisar() {
     if (al_pedir) al_pedir();
 }
 
-Marca::Marca(Interprete& tk, const std::string& nombre) {
-    Tk_Window principal = tk.principal();
-    if (!principal) throw ErrorTcl("no main window");
-    estado_ = std::make_unique<Estado>(tk, principal);
+Marca::Marca(Interprete&, const std::string& nombre) : estado_(std::make_unique<Estado>()) {
     Estado& e = *estado_;
     e.nombre = ancho("Morvane_" + nombre);
     e.mutex = CreateMutexW(nullptr, FALSE, (L"Local\\" + e.nombre).c_str());
-    Tk_CreateEventHandler(principal, StructureNotifyMask, al_destruir_principal, &e);
 }
 
 Marca::~Marca() {
     Estado& e = *estado_;
     Tcl_CancelIdleCall(al_estar_inactivo, &e);
-    if (e.principal_vivo) Tk_DeleteEventHandler(e.principal, StructureNotifyMask, al_destruir_principal, &e);
     e.destruir_ventana();
     if (e.mutex) {
         if (e.mutex_propio) ReleaseMutex(e.mutex);
@@ -115,20 +96,17 @@ Marca::~Marca() {
     }
 }
 
-EstadoMarca Marca::tomar() {
+bool Marca::tomar() {
     Estado& e = *estado_;
-    if (e.propia) return EstadoMarca::propia;
+    if (e.propia) return true;
     // Without a mutex (the system refused one) there is no telling: the
     // start runs as it did before there were marks.
     const DWORD r = e.mutex ? WaitForSingleObject(e.mutex, 0) : WAIT_OBJECT_0;
-    if (r == WAIT_OBJECT_0 || r == WAIT_ABANDONED) {
-        e.mutex_propio = e.mutex != nullptr;
-        e.propia = true;
-        e.crear_ventana();
-        return EstadoMarca::propia;
-    }
-    return FindWindowExW(HWND_MESSAGE, nullptr, CLASE, e.nombre.c_str()) ? EstadoMarca::ocupada
-                                                                          : EstadoMarca::terminando;
+    if (r != WAIT_OBJECT_0 && r != WAIT_ABANDONED) return false;
+    e.mutex_propio = e.mutex != nullptr;
+    e.propia = true;
+    e.crear_ventana();
+    return true;
 }
 
 void Marca::forzar() {

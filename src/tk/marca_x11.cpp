@@ -3,8 +3,8 @@
 // it outlives the destruction of "."). A start takes it under a server grab
 // (ICCCM's manager selections do the same, without the grab) and asks the
 // holder with a conversion of the selection to the target MORVANE_PEDIDO,
-// which the holder answers from its event loop. At the end the holder
-// trades it for "MORVANE_FIN_<name>" until its last save has landed.
+// which the holder answers from its event loop. An ending holder, its loop
+// stopped, keeps the mark unanswered until its last save has landed.
 #include "tk/marca.h"
 
 #include <X11/Xatom.h>
@@ -25,21 +25,17 @@ constexpr std::chrono::milliseconds PASO{10};
 }  // namespace
 
 struct Marca::Estado {
-    Estado(Interprete& t, Tk_Window p) : tk(t), principal(p) {}
+    explicit Estado(Display* pantalla) : d(pantalla) {}
 
-    Interprete& tk;
-    Tk_Window principal;
-    Display* d = nullptr;
+    Display* d;
     Window ventana = None;
-    Atom seleccion = None, fin = None, pedido = None, respuesta = None;
+    Atom seleccion = None, pedido = None, respuesta = None;
     bool propia = false;
-    bool principal_vivo = true;
     bool aviso_pendiente = false;
     Accion al_pedir;
 
     void contestar(const XSelectionRequestEvent& r);
     void avisar();
-    void entregar();
 };
 
 namespace {
@@ -70,13 +66,6 @@ extern "C" int al_evento_generico(void* cd, XEvent* e) {
     } catch (...) {
         return 1;
     }
-}
-
-extern "C" void al_destruir_principal(void* cd, XEvent* e) {
-    if (e->type != DestroyNotify) return;
-    auto* m = static_cast<Marca::Estado*>(cd);
-    m->principal_vivo = false;
-    if (m->propia) m->entregar();
 }
 
 }  // namespace
@@ -112,64 +101,45 @@ void Marca::Estado::avisar() {
     if (al_pedir) al_pedir();
 }
 
-// The program is ending: a later start waits for "FIN" to go instead of
-// asking. Taken before the other is let go, so one is always held.
-void Marca::Estado::entregar() {
-    XSetSelectionOwner(d, fin, ventana, CurrentTime);
-    XSetSelectionOwner(d, seleccion, None, CurrentTime);
-    XFlush(d);
-}
-
 Marca::Marca(Interprete& tk, const std::string& nombre) {
     Tk_Window principal = tk.principal();
     if (!principal) throw ErrorTcl("no main window");
     Display* d = Tk_Display(principal);
-    estado_ = std::make_unique<Estado>(tk, principal);
+    estado_ = std::make_unique<Estado>(d);
     Estado& e = *estado_;
-    e.d = d;
     e.ventana = XCreateSimpleWindow(d, RootWindow(d, Tk_ScreenNumber(principal)), -10, -10, 1, 1, 0, 0, 0);
     e.seleccion = XInternAtom(d, ("MORVANE_" + nombre).c_str(), False);
-    e.fin = XInternAtom(d, ("MORVANE_FIN_" + nombre).c_str(), False);
     e.pedido = XInternAtom(d, "MORVANE_PEDIDO", False);
     e.respuesta = XInternAtom(d, "MORVANE_RESPUESTA", False);
     Tk_CreateGenericHandler(al_evento_generico, &e);
-    Tk_CreateEventHandler(principal, StructureNotifyMask, al_destruir_principal, &e);
 }
 
 Marca::~Marca() {
     Estado& e = *estado_;
     Tcl_CancelIdleCall(al_estar_inactivo, &e);
     Tk_DeleteGenericHandler(al_evento_generico, &e);
-    if (e.principal_vivo) Tk_DeleteEventHandler(e.principal, StructureNotifyMask, al_destruir_principal, &e);
     // The selections it owns go with the window.
     XDestroyWindow(e.d, e.ventana);
     XFlush(e.d);
 }
 
-EstadoMarca Marca::tomar() {
+bool Marca::tomar() {
     Estado& e = *estado_;
-    if (e.propia) return EstadoMarca::propia;
+    if (e.propia) return true;
     XGrabServer(e.d);
-    const Window duena = XGetSelectionOwner(e.d, e.seleccion);
-    const Window terminando = duena == None ? XGetSelectionOwner(e.d, e.fin) : None;
-    if (duena == None && terminando == None) XSetSelectionOwner(e.d, e.seleccion, e.ventana, CurrentTime);
+    const bool libre = XGetSelectionOwner(e.d, e.seleccion) == None;
+    if (libre) XSetSelectionOwner(e.d, e.seleccion, e.ventana, CurrentTime);
     XUngrabServer(e.d);
     XFlush(e.d);
-    if (duena != None) return EstadoMarca::ocupada;
-    if (terminando != None) return EstadoMarca::terminando;
-    e.propia = true;
-    return EstadoMarca::propia;
+    e.propia = libre;
+    return libre;
 }
 
 void Marca::forzar() {
     Estado& e = *estado_;
-    e.propia = true;
-    if (e.principal_vivo) {
-        XSetSelectionOwner(e.d, e.seleccion, e.ventana, CurrentTime);
-    } else {
-        e.entregar();
-    }
+    XSetSelectionOwner(e.d, e.seleccion, e.ventana, CurrentTime);
     XFlush(e.d);
+    e.propia = true;
 }
 
 bool Marca::pedir(std::chrono::milliseconds plazo) {
@@ -189,7 +159,7 @@ bool Marca::pedir(std::chrono::milliseconds plazo) {
             }
         }
         if (Reloj::now() >= fin) return false;
-        // A holder that went away (or began to end) will never answer.
+        // A holder that went away will never answer.
         if (XGetSelectionOwner(e.d, e.seleccion) != duena) return false;
         std::this_thread::sleep_for(PASO);
     }
