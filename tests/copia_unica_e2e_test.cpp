@@ -91,6 +91,16 @@ size_t tapadoras() { return ventanas_llamadas("v1").size() + ventanas_llamadas("
 // How a second start reaches the first copy's folder.
 enum class Camino { misma_ruta, enlace, otro_montaje };
 
+std::string nombre_de(Camino c) {
+    switch (c) {
+    case Camino::misma_ruta: return "same_path";
+    case Camino::enlace: return "through_a_symlink";
+    case Camino::otro_montaje: return "through_a_bind_mount";
+    }
+    return "";
+}
+void PrintTo(Camino c, std::ostream* os) { *os << nombre_de(c); }
+
 class SegundoArranque : public CopiaUnicaE2e, public ::testing::WithParamInterface<Camino> {};
 
 // A second path to `carpeta` of the kind asked for; empty when this
@@ -162,14 +172,7 @@ TEST_P(SegundoArranque, shows_no_cover_ends_with_status_0_writes_nothing_and_bri
 
 INSTANTIATE_TEST_SUITE_P(Caminos, SegundoArranque,
                          ::testing::Values(Camino::misma_ruta, Camino::enlace, Camino::otro_montaje),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case Camino::misma_ruta: return std::string("same_path");
-                             case Camino::enlace: return std::string("through_a_symlink");
-                             case Camino::otro_montaje: return std::string("through_a_bind_mount");
-                             }
-                             return std::string();
-                         });
+                         [](const auto& info) { return nombre_de(info.param); });
 
 // The limit a start waits for a copy that holds the mark without answering
 // is ten seconds (the end's own): a start well within it did not wait.

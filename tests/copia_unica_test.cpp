@@ -38,6 +38,8 @@ const Caso CASOS[] = {
     {"a holder that neither answers nor ends is overruled at the limit", -1, -1, true, true, 10600},
 };
 
+void PrintTo(const Caso& c, std::ostream* os) { *os << c.nombre; }
+
 class ReglasDeArranque : public ::testing::TestWithParam<Caso> {};
 
 TEST_P(ReglasDeArranque, decide) {
