@@ -3,6 +3,7 @@
 // file untouched, and the running copy's covers brought into view. A copy
 // killed outright leaves no mark behind, a copy in another folder runs
 // beside, and a copy that is ending is waited for.
+#include "settings/identidad.h"
 #include "support/disco_lento.h"
 #include "support/programa.h"
 
@@ -173,6 +174,28 @@ TEST_P(SegundoArranque, shows_no_cover_ends_with_status_0_writes_nothing_and_bri
 INSTANTIATE_TEST_SUITE_P(Caminos, SegundoArranque,
                          ::testing::Values(Camino::misma_ruta, Camino::enlace, Camino::otro_montaje),
                          [](const auto& info) { return nombre_de(info.param); });
+
+// Any client of the display may ask the running copy, and be gone before
+// the answer: the copy answers into nothing and runs on.
+TEST_F(CopiaUnicaE2e, a_request_from_a_client_gone_before_the_answer_leaves_the_copy_running) {
+    Programa primera(CONFIG);
+    primera.iniciar();
+    Display* d = XOpenDisplay(nullptr);
+    ASSERT_NE(d, nullptr);
+    const std::string nombre = "MORVANE_" + morvane::identidad_de_archivo(primera.config());
+    const Atom seleccion = XInternAtom(d, nombre.c_str(), False);
+    ASSERT_NE(XGetSelectionOwner(d, seleccion), static_cast<Window>(None)) << "no mark named " << nombre;
+    for (const char* objetivo : {"MORVANE_PEDIDO", "TARGETS"}) {
+        const Window w = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+        XConvertSelection(d, seleccion, XInternAtom(d, objetivo, False), XInternAtom(d, "P", False), w, CurrentTime);
+        XDestroyWindow(d, w);
+        XSync(d, False);
+    }
+    XCloseDisplay(d);
+    dormir(500ms);
+    EXPECT_TRUE(primera.proceso().vivo());
+    EXPECT_EQ(tapadoras(), 2u);
+}
 
 // The limit a start waits for a copy that holds the mark without answering
 // is ten seconds (the end's own): a start well within it did not wait.
