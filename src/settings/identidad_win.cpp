@@ -38,7 +38,8 @@ std::string identidad_de_archivo(const std::filesystem::path& archivo) {
     const std::filesystem::path carpeta = archivo.parent_path().empty() ? L"." : archivo.parent_path();
     std::wstring nombre = archivo.filename().wstring();
     for (wchar_t& c : nombre) c = static_cast<wchar_t>(std::towlower(c));
-    const std::string sufijo = "_" + huella(utf8(nombre));
+    std::string sufijo = "_";
+    sufijo += huella(utf8(nombre));
     // Asking for no access at all reads only the folder's entry.
     HANDLE h = CreateFileW(carpeta.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
