@@ -7,7 +7,7 @@
  * started and timed until both of its 150x40 windows are viewable, then
  * killed. Then, RUNS times, DESPUES is started, and once its windows show,
  * started again from the same folder: that second start is timed until it
- * ends, its exit status and the number of windows on screen checked.
+ * ends, its exit status checked and that it added no window.
  * Prints the medians and every run, in milliseconds. */
 #define _POSIX_C_SOURCE 200809L
 #include <X11/Xlib.h>
@@ -119,20 +119,22 @@ int main(int argc, char **argv) {
         const pid_t primera = lanzar(carpetas[1]);
         if (hasta_ventanas(d, ahora_ms(), 2) < 0) fallos++;
         dormir_ms(300);
+        /* Each cover counts with its inner windows of the same size. */
+        const int vistas = contar(d, DefaultRootWindow(d));
         const double t0 = ahora_ms();
         const pid_t p = lanzar(carpetas[1]);
         int estado = 0;
         waitpid(p, &estado, 0);
         segunda[i] = ahora_ms() - t0;
         dormir_ms(300);
-        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 || contar(d, DefaultRootWindow(d)) != 2) fallos++;
+        if (!WIFEXITED(estado) || WEXITSTATUS(estado) != 0 || contar(d, DefaultRootWindow(d)) != vistas) fallos++;
         acabar(d, primera);
     }
     printf("%-40s %8s    runs\n", "", "median");
     fila("start to both windows, before (ms)", arranque[0], n);
     fila("start to both windows, after (ms)", arranque[1], n);
     fila("second start to its end, after (ms)", segunda, n);
-    if (fallos) printf("%d runs went wrong (no windows, a status other than 0, or other than 2 windows)\n", fallos);
+    if (fallos) printf("%d runs went wrong (no windows, a status other than 0, or windows added)\n", fallos);
     XCloseDisplay(d);
     return fallos ? 1 : 0;
 }

@@ -31,17 +31,21 @@ TEST(CopiaUnicaWine, a_second_start_from_the_same_folder_adds_no_cover_and_ends_
 }
 
 // A start that waited for the dead copy's mark would take the end's ten
-// seconds longer than a start of its own: measured against the first start.
+// seconds longer than a start of its own: measured against a start in a
+// folder of its own, which no mark can hold back.
 TEST(CopiaUnicaWine, a_start_after_the_first_copy_was_killed_runs_at_once) {
-    ProgramaWine p(CONFIG);
+    ProgramaWine otra(CONFIG);
     const auto t0 = Reloj::now();
+    otra.iniciar();
+    const auto referencia = Reloj::now() - t0;
+    otra.matar();
+    ProgramaWine p(CONFIG);
     p.iniciar();
-    const auto primera = Reloj::now() - t0;
     p.matar();
     const auto t1 = Reloj::now();
     p.iniciar();
     const auto segunda = Reloj::now() - t1;
-    EXPECT_LT(segunda, primera + 6s);
+    EXPECT_LT(segunda, referencia + 6s);
     EXPECT_TRUE(p.vivo());
     EXPECT_EQ(ventanas_de_morvane().size(), 2u);
 }
