@@ -1,5 +1,6 @@
 #include "app/aplicacion.h"
 
+#include "app/copia_unica.h"
 #include "app/finales.h"
 
 #include "imagen/comprobacion.h"
@@ -61,6 +62,10 @@ int ejecutar(const Arranque& arranque) {
     // The toolkit starts first because the check hands a picture to it; the
     // root is withdrawn at once, so nothing shows before the windows do.
     tk::Interprete tk;
+    // A copy that runs on this settings file brings its covers into view
+    // instead. Made before the saves, so that it is let go after their end.
+    const std::unique_ptr<tk::Marca> copia = copia_en_marcha(tk, CONFIG_PATH);
+    if (!copia) return 0;
     // The saves go to the writer's thread while the program runs, so no
     // handler waits for the disk; every end waits for it (finales.h).
     Guardados guardados(CONFIG_PATH);

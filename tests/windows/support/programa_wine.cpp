@@ -107,6 +107,12 @@ void ProgramaWine::terminar() {
     }
 }
 
+void ProgramaWine::matar() {
+    terminar();
+    pid_ = -1;
+    estado_.reset();
+}
+
 VentanaWindows ProgramaWine::ventana(const std::string& clave) const {
     std::optional<VentanaWindows> v;
     esperar_hasta([&] { return (v = ventana_de_morvane(clave)).has_value(); }, std::chrono::seconds(5));

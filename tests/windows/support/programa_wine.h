@@ -50,6 +50,9 @@ public:
     // The exit status, or nothing while it still runs after `limite`.
     std::optional<int> esperar_fin(std::chrono::milliseconds limite);
     bool vivo();
+    // Kills the program outright (as a crash would end it); iniciar() may
+    // start it again from the same folder.
+    void matar();
 
     // Cover window "v1" or "v2" as Windows reports it (fails the test when absent).
     VentanaWindows ventana(const std::string& clave) const;
