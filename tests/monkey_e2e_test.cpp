@@ -319,6 +319,22 @@ public:
         return std::nullopt;
     }
 
+    // Any point of window k that the other does not cover: drawn at random
+    // first, then looked for in order, so that a window left with a small
+    // piece on screen, or mostly under the other, is still reached.
+    std::optional<std::pair<int, int>> punto_libre_cualquiera(const std::string& k) {
+        if (auto p = punto_libre(k, [&](Geometria g) { return std::pair{uniforme(0, g.w - 1), uniforme(0, g.h - 1)}; })) {
+            return p;
+        }
+        const Geometria g = modelo(k);
+        for (int y = 0; y < g.h; y += 3) {
+            for (int x = 0; x < g.w; x += 3) {
+                if (auto p = punto_libre(k, [x, y](Geometria) { return std::pair{x, y}; })) return p;
+            }
+        }
+        return std::nullopt;
+    }
+
     int uniforme(int a, int b) { return std::uniform_int_distribution<int>(a, b)(azar_); }
     bool moneda(double p = 0.5) { return std::bernoulli_distribution(p)(azar_); }
     std::string ventana_al_azar() { return moneda() ? "v1" : "v2"; }
@@ -622,7 +638,7 @@ public:
         if (::testing::Test::HasFatalFailure()) return;
         // A click saves (the place it did not change) and takes the
         // leftovers of the killed save away.
-        const auto p = punto_libre("v1", [&](Geometria g) { return std::pair{uniforme(0, g.w - 1), uniforme(0, g.h - 1)}; });
+        const auto p = punto_libre_cualquiera("v1");
         ASSERT_TRUE(p.has_value());
         arrastre("v1", p->first, p->second, 0, 0);
         const size_t restos = restos_.size();
