@@ -30,6 +30,7 @@ public:
 private:
     tk::Interprete& root_;
     void* anterior_ = nullptr;  // the window that was in front, on Windows
+    void* marco_ = nullptr;     // the cover's top-level window there
 };
 
 // A dialog of the program opens: the foreground stays with it, and no

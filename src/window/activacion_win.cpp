@@ -1,11 +1,14 @@
 // Windows: Tk hands WM_MOUSEACTIVATE to DefWindowProcW, which answers
 // MA_ACTIVATE, so every click would make a cover the foreground window and
-// take the keyboard from the DJ software. The toplevel's own Tk window (its
-// `winfo id`) answers MA_NOACTIVATE instead: a click on the canvas inside it
-// reaches it through the canvas's DefWindowProcW, which asks the parent
-// first. That window lives as long as the toplevel, while Tk may rebuild the
-// wrapper above it (and its extended styles, where WS_EX_NOACTIVATE would
-// have to be kept), and the answer is the one Wine honours too.
+// take the keyboard from the DJ software. The cover's wrapper carries
+// WS_EX_NOACTIVATE, the system's own rule for a window that is clicked but
+// never activated (and the one that Wine 8 honours: an MA_NOACTIVATE answer
+// alone left the cover activated there), and each window of the cover (its
+// canvas, which the click lands on, the toplevel's own Tk window and the
+// wrapper) answers MA_NOACTIVATE as well. The right button alone, which
+// opens the menu, still activates the cover, as the menu needs for Escape
+// and a click outside: the style is lifted for it, and the window that was
+// in front is noted, to be given the foreground back.
 #include "window/activacion.h"
 
 #include <windows.h>
@@ -26,9 +29,23 @@ constexpr int ESPERA_DEVOLUCION_MS = 100;
 
 // The window to give the foreground back to, while a give-back is pending.
 HWND devolver_a = nullptr;
+// The window in front when the right button last went down on a cover.
+HWND delante_al_pulsar = nullptr;
+
+void poner_estilo(HWND marco, bool sin_activar) {
+    if (marco == nullptr || !::IsWindow(marco)) return;
+    const LONG_PTR estilo = ::GetWindowLongPtrW(marco, GWL_EXSTYLE);
+    const LONG_PTR nuevo = sin_activar ? estilo | WS_EX_NOACTIVATE : estilo & ~static_cast<LONG_PTR>(WS_EX_NOACTIVATE);
+    if (nuevo != estilo) ::SetWindowLongPtrW(marco, GWL_EXSTYLE, nuevo);
+}
 
 LRESULT CALLBACK sin_activar_proc(HWND h, UINT mensaje, WPARAM w, LPARAM l, UINT_PTR id, DWORD_PTR) {
-    if (mensaje == WM_MOUSEACTIVATE) return MA_NOACTIVATE;
+    if (mensaje == WM_MOUSEACTIVATE) {
+        if (HIWORD(l) != WM_RBUTTONDOWN) return MA_NOACTIVATE;
+        delante_al_pulsar = ::GetForegroundWindow();
+        poner_estilo(reinterpret_cast<HWND>(w), false);  // w: the top-level window clicked
+        return MA_ACTIVATE;
+    }
     if (mensaje == WM_NCDESTROY) ::RemoveWindowSubclass(h, sin_activar_proc, id);
     return ::DefSubclassProc(h, mensaje, w, l);
 }
@@ -59,27 +76,39 @@ void devolver_primer_plano() {
 
 void sin_activar(tk::Interprete& root, const std::string& win) {
     try {
-        if (const HWND h = hwnd_de(root, win)) ::SetWindowSubclass(h, sin_activar_proc, ID_SUBCLASE, 0);
+        const HWND propia = hwnd_de(root, win);
+        if (propia == nullptr) return;
+        const HWND marco = ::GetAncestor(propia, GA_ROOT);
+        for (const HWND h : {hwnd_de(root, win + ".canvas"), propia, marco}) {
+            if (h != nullptr) ::SetWindowSubclass(h, sin_activar_proc, ID_SUBCLASE, 0);
+        }
+        if (marco != propia) poner_estilo(marco, true);
     } catch (...) {
         // A window closed while it was built: nothing left to click.
     }
 }
 
 PrimerPlanoDelMenu::PrimerPlanoDelMenu(tk::Interprete& root, const std::string& win) : root_(root) {
-    const HWND anterior = ::GetForegroundWindow();
+    // Noted when the right button went down, before it activated the cover.
+    const HWND anterior = delante_al_pulsar != nullptr ? delante_al_pulsar : ::GetForegroundWindow();
+    delante_al_pulsar = nullptr;
     HWND tapadora = nullptr;
     try {
         tapadora = hwnd_de(root, win);
     } catch (...) {
     }
     if (tapadora == nullptr) return;
+    const HWND marco = ::GetAncestor(tapadora, GA_ROOT);
+    marco_ = marco;
+    poner_estilo(marco, false);
     // The program received the click that opens the menu, so Windows lets
-    // it come in front.
-    ::SetForegroundWindow(::GetAncestor(tapadora, GA_ROOT));
+    // it come in front, where the click has not brought it already.
+    if (::GetForegroundWindow() != marco) ::SetForegroundWindow(marco);
     if (anterior != nullptr && !de_este_programa(anterior)) anterior_ = anterior;
 }
 
 PrimerPlanoDelMenu::~PrimerPlanoDelMenu() {
+    poner_estilo(static_cast<HWND>(marco_), true);
     if (anterior_ == nullptr) return;
     devolver_a = static_cast<HWND>(anterior_);
     try {
