@@ -19,7 +19,9 @@ void sin_activar(tk::Interprete& root, const std::string& win);
 // keys and its click outside only while its program is in front (Windows),
 // it brings the cover in front for the menu and, once the menu has closed,
 // gives the foreground back to the window that had it, unless an entry
-// opened a dialog (conservar_primer_plano) or that window is gone.
+// opened a dialog (conservar_primer_plano) or that window is gone. Under
+// Wine it also hands the menu's popup the X server's keyboard focus, which
+// the window manager gives back once the popup is gone.
 class PrimerPlanoDelMenu {
 public:
     PrimerPlanoDelMenu(tk::Interprete& root, const std::string& win);

@@ -9,12 +9,22 @@
 // opens the menu, still activates the cover, as the menu needs for Escape
 // and a click outside: the style is lifted for it, and the window that was
 // in front is noted, to be given the foreground back.
+//
+// Under Wine the keys go to the X window that has the X server's focus, and
+// Wine's X11 driver moves that focus itself only onto a window that the
+// window manager does not manage; a cover is managed (Tk shows it as an
+// active window), so making it the foreground window leaves the keys, Escape
+// too, with the DJ software while the menu is open. The menu's own popup is
+// not managed: focusing it gives it the X focus, and once the menu closes and
+// the popup is unmapped, the window manager hands the focus back to the
+// window that had it.
 #include "window/activacion.h"
 
 #include <windows.h>
 #include <commctrl.h>
 
 #include <cstdlib>
+#include <cwchar>
 
 namespace morvane {
 
@@ -62,6 +72,48 @@ bool de_este_programa(HWND h) {
     return pid == ::GetCurrentProcessId();
 }
 
+// The popup menu's window class, the system's own.
+constexpr wchar_t CLASE_MENU[] = L"#32768";
+constexpr UINT INTERVALO_BUSCA_MS = 20;
+constexpr int BUSCAS_MENU = 50;  // a second for the menu to show
+
+UINT_PTR busca_menu = 0;
+int buscas_restantes = 0;
+
+bool bajo_wine() {
+    const HMODULE ntdll = ::GetModuleHandleW(L"ntdll.dll");
+    return ntdll != nullptr && ::GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+BOOL CALLBACK buscar_menu(HWND h, LPARAM resultado) {
+    wchar_t clase[16] = L"";
+    if (::IsWindowVisible(h) && ::GetClassNameW(h, clase, 16) > 0 && std::wcscmp(clase, CLASE_MENU) == 0) {
+        *reinterpret_cast<HWND*>(resultado) = h;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+void parar_busca_menu() {
+    if (busca_menu != 0) ::KillTimer(nullptr, busca_menu);
+    busca_menu = 0;
+}
+
+// Runs from the menu's own message loop, which dispatches timers.
+void CALLBACK enfocar_menu(HWND, UINT, UINT_PTR, DWORD) {
+    HWND menu = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), buscar_menu, reinterpret_cast<LPARAM>(&menu));
+    if (menu != nullptr) {
+        // Focusing the popup activates it too; the cover stays the active
+        // window, so that no activation passes on to another window when the
+        // popup hides, racing the window manager's own hand-back.
+        const HWND activa = ::GetActiveWindow();
+        ::SetFocus(menu);
+        if (activa != nullptr && activa != menu) ::SetActiveWindow(activa);
+    }
+    if (menu != nullptr || --buscas_restantes <= 0) parar_busca_menu();
+}
+
 void devolver_primer_plano() {
     const HWND a = devolver_a;
     devolver_a = nullptr;
@@ -105,9 +157,15 @@ PrimerPlanoDelMenu::PrimerPlanoDelMenu(tk::Interprete& root, const std::string& 
     // it come in front, where the click has not brought it already.
     if (::GetForegroundWindow() != marco) ::SetForegroundWindow(marco);
     if (anterior != nullptr && !de_este_programa(anterior)) anterior_ = anterior;
+    if (bajo_wine()) {
+        parar_busca_menu();
+        buscas_restantes = BUSCAS_MENU;
+        busca_menu = ::SetTimer(nullptr, 0, INTERVALO_BUSCA_MS, enfocar_menu);
+    }
 }
 
 PrimerPlanoDelMenu::~PrimerPlanoDelMenu() {
+    parar_busca_menu();
     poner_estilo(static_cast<HWND>(marco_), true);
     if (anterior_ == nullptr) return;
     devolver_a = static_cast<HWND>(anterior_);
