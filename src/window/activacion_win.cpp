@@ -156,8 +156,14 @@ PrimerPlanoDelMenu::PrimerPlanoDelMenu(tk::Interprete& root, const std::string& 
     // The program received the click that opens the menu, so Windows lets
     // it come in front, where the click has not brought it already.
     if (::GetForegroundWindow() != marco) ::SetForegroundWindow(marco);
-    if (anterior != nullptr && !de_este_programa(anterior)) anterior_ = anterior;
-    if (bajo_wine()) {
+    // The desktop holds no keyboard to give back.
+    if (anterior != nullptr && anterior != ::GetDesktopWindow() && anterior != ::GetShellWindow() &&
+        !de_este_programa(anterior))
+        anterior_ = anterior;
+    // Only when another program had the keyboard: taking the X focus from
+    // a window of this program would cancel the menu that it opens (Wine
+    // cancels the modes of the foreground window whose X focus goes).
+    if (anterior_ != nullptr && bajo_wine()) {
         parar_busca_menu();
         buscas_restantes = BUSCAS_MENU;
         busca_menu = ::SetTimer(nullptr, 0, INTERVALO_BUSCA_MS, enfocar_menu);
