@@ -1,6 +1,7 @@
 // Building a cover window, its bindings, its text lookup and its reaction
 // to a change of size.
 #include "texts/textos.h"
+#include "window/activacion.h"
 #include "window/color.h"
 #include "window/en_pantalla.h"
 #include "window/ventana_tapadora.h"
@@ -41,6 +42,7 @@ VentanaTapadora::VentanaTapadora(std::string win_, Documento& datos_, std::strin
     tk({"canvas", canvas, "-background", color_utilizable(tk, color_var.get()), "-highlightthickness", 0});
     tk({"pack", canvas, "-fill", "both", "-expand", 1});
     _crear_menu();
+    atender_cierres();
 
     tk.enlazar(canvas, "<Motion>", [this](const tk::Evento& e) { on_motion(e); });
     tk.enlazar(canvas, "<Enter>", [this](const tk::Evento& e) { cerrar_arrastre_perdido(e); });
@@ -57,6 +59,7 @@ VentanaTapadora::VentanaTapadora(std::string win_, Documento& datos_, std::strin
         _cargar_logo(logo.get<std::string>(), false);
     }
     tk({"update", "idletasks"});
+    sin_activar(tk, win);
     redondear_esquinas();
     esquinas_100_ = tk.despues(100, [this] { redondear_esquinas(); });
     esquinas_500_ = tk.despues(500, [this] { redondear_esquinas(); });

@@ -53,8 +53,8 @@ void VentanaTapadora::insertar_logo() {
     const tk::Obj tipos = tk::lista({imagenes, tk::lista({t("filetype_all"), "*.*"})});
     std::string ruta;
     {
-        const EmergenteAbierta abierta(*this);
-        ruta = root.texto({"tk_getOpenFile", "-title", t("dialog_title"), "-filetypes", tipos});
+        const EmergenteAbierta abierta(*this, Emergente::dialogo);
+        ruta = root.texto({"tk_getOpenFile", "-parent", padre_de_dialogos(root, win), "-title", t("dialog_title"), "-filetypes", tipos});
     }
     if (ruta.empty()) return;
     _cargar_logo(ruta, true);
@@ -65,8 +65,8 @@ void VentanaTapadora::_cargar_logo(const std::string& ruta, bool guardar) {
     try {
         decodificada = imagen::decodificar(ruta_nativa(ruta));
     } catch (const std::exception& e) {
-        const EmergenteAbierta abierta(*this);
-        root({"tk_messageBox", "-icon", "error", "-type", "ok", "-title", t("error_image_title"), "-message",
+        const EmergenteAbierta abierta(*this, Emergente::dialogo);
+        root({"tk_messageBox", "-parent", padre_de_dialogos(root, win), "-icon", "error", "-type", "ok", "-title", t("error_image_title"), "-message",
               e.what()});
         return;
     }

@@ -3,6 +3,8 @@
 #include "window/encima.h"
 
 #include "window/dialogos.h"
+#include "window/activacion.h"
+#include "window/colocacion.h"
 #include "window/registro.h"
 #include "window/ventana_tapadora.h"
 
@@ -13,10 +15,11 @@ namespace morvane {
 
 namespace {
 
-// How many are open now: a count, so that one opened while another is
-// still open does not end the other's suspension when it closes. The
-// event loop's thread alone touches it.
+// How many are open now, and how many of them lowered the covers: counts,
+// so that one opened while another is still open does not end the other's
+// suspension when it closes. The event loop's thread alone touches them.
 int abiertas = 0;
+int bajadas = 0;
 
 void fijar(tk::Interprete& root, const std::string& win, bool encima) {
     try {
@@ -46,14 +49,17 @@ void poner_encima(tk::Interprete& root, bool encima) {
 
 bool emergente_abierta() { return abiertas > 0; }
 
-EmergenteAbierta::EmergenteAbierta(VentanaTapadora& v) : v_(v) {
+EmergenteAbierta::EmergenteAbierta(VentanaTapadora& v, Emergente tipo)
+    : v_(v), baja_tapadoras_(tipo == Emergente::menu && emergentes_bajo_tapadoras()) {
+    if (tipo == Emergente::dialogo) conservar_primer_plano();
     try {
         dialogos_a_un_monitor(v_.root);
     } catch (...) {
         // The dialog stays where the toolkit put it.
     }
+    ++abiertas;
     // Given up before the popup exists, so that it is created above them.
-    if (abiertas++ > 0 || !emergentes_bajo_tapadoras()) return;
+    if (!baja_tapadoras_ || bajadas++ > 0) return;
     try {
         for (const std::string& win : tapadoras(v_.root, v_)) fijar(v_.root, win, false);
     } catch (...) {
@@ -63,7 +69,8 @@ EmergenteAbierta::EmergenteAbierta(VentanaTapadora& v) : v_(v) {
 }
 
 EmergenteAbierta::~EmergenteAbierta() {
-    if (--abiertas > 0 || !emergentes_bajo_tapadoras()) return;
+    --abiertas;
+    if (!baja_tapadoras_ || --bajadas > 0) return;
     try {
         for (const std::string& win : tapadoras(v_.root, v_)) fijar(v_.root, win, true);
     } catch (...) {

@@ -1,4 +1,6 @@
 // The popup menu and the two choices that both windows share.
+#include "settings/config.h"
+#include "window/activacion.h"
 #include "window/color.h"
 #include "window/colocacion.h"
 #include "window/monitores.h"
@@ -107,7 +109,9 @@ void VentanaTapadora::mostrar_menu(const tk::Evento& event) {
     const bool x11 = root.texto({"tk", "windowingsystem"}) == "x11";
     // Elsewhere the command of a chosen entry runs after tk_popup has
     // returned, so a dialog it opens, or a close or a quit, comes after this.
-    const EmergenteAbierta abierta(*this);
+    const EmergenteAbierta abierta(*this, Emergente::menu);
+    // Escape and a click outside reach a menu only while the program is in front.
+    const PrimerPlanoDelMenu en_frente(root, win);
     // Tk on X11 keeps a menu within the bounding box of all monitors, which
     // may leave part of it in a hole beside a smaller monitor; Windows keeps
     // it on the monitor itself.

@@ -55,6 +55,10 @@ public:
     void cerrar_arrastre_perdido();
     void cerrar_ventana();
     void salir_del_programa();
+    // Every close of the toplevel, from the window manager or the system
+    // too, goes through cerrar_ventana.
+    void atender_cierres();
+    void al_destruirse();
 
     std::string win;
     Documento& datos;

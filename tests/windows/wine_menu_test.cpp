@@ -113,13 +113,18 @@ std::pair<int, int> dentro_de_ambos(const Rect& a, const Rect& b) {
 
 // What the user sees of a dialog or message box at a point inside both it
 // and cover v1: the point shows it, not the black cover, and Windows finds
-// it there.
+// it there. The covers stay topmost meanwhile (a click into the DJ software
+// must not bring it over them), and the cover that opened it owns it, which
+// keeps it above them.
 void se_ve_sobre_v1(const VentanaWindows& d, const std::string& momento) {
     SCOPED_TRACE(momento);
     const auto [x, y] = dentro_de_ambos(d.rect, V1);
     EXPECT_NE(prueba::pixel(x, y), NEGRO) << "the cover hides it at (" << x << ", " << y << ")";
     EXPECT_EQ(ventana_en(x, y).raiz, d.hwnd);
-    EXPECT_TRUE(ninguna_topmost()) << "no cover stays topmost while it is open";
+    EXPECT_TRUE(ambas_topmost()) << "both covers stay topmost while it is open";
+    const auto v1 = ventana_de_morvane("v1");
+    ASSERT_TRUE(v1);
+    EXPECT_EQ(d.dueno, v1->hwnd) << "owned by the cover that opened it";
 }
 
 // A child button of a dialog whose text contains `texto`.

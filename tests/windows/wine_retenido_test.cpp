@@ -147,3 +147,26 @@ TEST(WineRetenidoAlSalir, quitting_waits_for_the_held_save_and_then_ends_with_st
 }
 
 }  // namespace
+
+// A settings file that another program holds (no sharing at all) from
+// before the start until 1.5 s later: the start waits for it, the covers
+// come up where it says, and the first drag saves over it with nothing
+// kept aside as an unusable file.
+TEST(WineRetenidoAlIniciar, a_file_held_at_start_is_waited_for_and_read) {
+    ProgramaWine p(INICIAL);
+    const auto inicio = Reloj::now();
+    Retencion r(p, 0, 1500ms);
+    p.iniciar();
+    const auto mostradas = Reloj::now();
+    EXPECT_TRUE(r.suelto()) << "the covers came up before the file was let go";
+    EXPECT_EQ(p.ventana("v1").rect, rect(300, 200, 200, 60));
+    EXPECT_EQ(p.ventana("v2").rect, rect(700, 240, 160, 46));
+    std::cout << "held 1.5 s at start: covers shown " << ms(mostradas - inicio) << " ms after the hold began, v1 at ("
+              << p.ventana("v1").rect.izquierda << ", " << p.ventana("v1").rect.arriba << ")\n";
+    r.esperar_suelta();
+    prueba::arrastrar_puntero(400, 230, 460, 270);
+    EXPECT_TRUE(prueba::esperar_hasta([&] { return p.leer_config() == esperado(360, 240); }, 10s)) << p.leer_config();
+    std::set<std::string> nombres;
+    for (const auto& e : std::filesystem::directory_iterator(p.carpeta())) nombres.insert(e.path().filename().string());
+    EXPECT_EQ(nombres, (std::set<std::string>{"morvane.exe", "morvane_config.json"})) << "no .bak";
+}

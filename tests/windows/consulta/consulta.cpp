@@ -6,6 +6,8 @@
 //   consulta ventanas          every top-level window and its direct children
 //   consulta punto X Y [...]   the window under each screen point
 //   consulta monitores         every monitor, as "monitor rect=..."
+//   consulta delante           the foreground window
+//   consulta cerrar HWND       posts WM_CLOSE to it, as Alt+F4 and a polite taskkill do
 //
 // Lines are words of the form name=value; the title comes last, as the rest
 // of the line, in UTF-8.
@@ -102,7 +104,7 @@ std::string describir(HWND h) {
     return hwnd(h) + " " + programa(h) + " clase=" + clase(h) + " visible=" + (IsWindowVisible(h) ? "1" : "0") +
            " rect=" + rect(r) + " topmost=" + ((ex & WS_EX_TOPMOST) ? "1" : "0") +
            " toolwindow=" + ((ex & WS_EX_TOOLWINDOW) ? "1" : "0") + " appwindow=" + ((ex & WS_EX_APPWINDOW) ? "1" : "0") +
-           " " + region(h, r.right - r.left, r.bottom - r.top);
+           " dueno=" + hwnd(GetWindow(h, GW_OWNER)) + " " + region(h, r.right - r.left, r.bottom - r.top);
 }
 
 void ventanas() {
@@ -143,6 +145,12 @@ int main(int argc, char** argv) {
         EnumDisplayMonitors(nullptr, nullptr, monitor, 0);
     } else if (orden == "ventanas") {
         ventanas();
+    } else if (orden == "delante") {
+        const HWND h = GetForegroundWindow();
+        std::printf("delante %s titulo=%s\n", hwnd(h).c_str(), h ? titulo(h).c_str() : "");
+    } else if (orden == "cerrar" && argc == 3) {
+        const HWND h = reinterpret_cast<HWND>(static_cast<uintptr_t>(std::strtoull(argv[2], nullptr, 16)));
+        std::printf("cerrar %d\n", PostMessageW(h, WM_CLOSE, 0, 0) ? 1 : 0);
     } else if (orden == "punto" && argc >= 4 && argc % 2 == 0) {
         for (int i = 2; i + 1 < argc; i += 2) punto(std::atoi(argv[i]), std::atoi(argv[i + 1]));
     } else {

@@ -59,6 +59,7 @@ VentanaWindows ventana(std::map<std::string, std::string> m) {
     v.rect = leer_rect(m["rect"]).value_or(Rect{});
     v.region = leer_rect(m["region"]);
     v.forma = m["forma"];
+    v.dueno = m["dueno"];
     v.orden = m.count("orden") ? std::stoi(m["orden"]) : 0;
     return v;
 }
@@ -87,7 +88,7 @@ std::vector<std::string> orden_wine(const std::vector<std::string>& argumentos, 
 void SesionWine::SetUp() {
     variable("WINEPREFIX");
     if (!con_monitores_) {
-        servidor_ = std::make_unique<ServidorX>();
+        servidor_ = std::make_unique<ServidorX>(con_gestor_);
     } else if (hay_xorg_de_prueba()) {
         monitores_ = std::make_unique<ServidorMonitores>();
     } else {
@@ -155,6 +156,16 @@ std::optional<VentanaWindows> ventana_de_morvane(const std::string& titulo) {
     }
     return r;
 }
+
+Delante ventana_delante() {
+    std::istringstream in(consulta({"delante"}));
+    std::string l;
+    std::getline(in, l);
+    auto m = campos(l);
+    return {m["hwnd"], m["titulo"]};
+}
+
+void pedir_cierre(const std::string& hwnd) { consulta({"cerrar", hwnd}); }
 
 EnPunto ventana_en(int x, int y) {
     std::istringstream in(consulta({"punto", std::to_string(x), std::to_string(y)}));

@@ -32,13 +32,16 @@ std::vector<std::string> orden_wine(const std::vector<std::string>& argumentos, 
 // monitors the test lays out (monitores()), and Windows reports them.
 class SesionWine : public ::testing::Environment {
 public:
-    explicit SesionWine(bool con_monitores = false) : con_monitores_(con_monitores) {}
+    // con_gestor: openbox on the X server, as a desktop has a window manager.
+    explicit SesionWine(bool con_monitores = false, bool con_gestor = false)
+        : con_monitores_(con_monitores), con_gestor_(con_gestor) {}
     void SetUp() override;
     void TearDown() override;
     ServidorMonitores* monitores() const { return monitores_.get(); }
 
 private:
     bool con_monitores_;
+    bool con_gestor_;
     std::unique_ptr<ServidorX> servidor_;
     std::unique_ptr<ServidorMonitores> monitores_;
 };
@@ -56,6 +59,7 @@ inline Rect rect(int x, int y, int w, int h) { return {x, y, x + w, y + h}; }
 // A window as Windows sees it.
 struct VentanaWindows {
     std::string hwnd, exe, clase, titulo;
+    std::string dueno;  // the owner's handle, "0x0" for none
     bool visible = false, topmost = false, toolwindow = false, appwindow = false;
     Rect rect;
     std::optional<Rect> region;  // the box of its window region, if it has one
@@ -83,6 +87,15 @@ struct EnPunto {
     std::string hwnd, clase, raiz, raiz_clase, titulo;
 };
 EnPunto ventana_en(int x, int y);
+
+// The foreground window: its handle and title.
+struct Delante {
+    std::string hwnd, titulo;
+};
+Delante ventana_delante();
+// Posts WM_CLOSE to a window: what Alt+F4 on it (through DefWindowProcW)
+// and a polite taskkill send.
+void pedir_cierre(const std::string& hwnd);
 
 // Types text with xdotool. With no window manager the keys go to the window
 // under the pointer. Letters beyond ASCII first take the places of
