@@ -97,6 +97,18 @@ std::optional<VentanaWindows> ventana_de_clase(const std::string& clase) {
     return std::nullopt;
 }
 
+// Wine hides the dialog at once and destroys it about two seconds later,
+// when it hands the answer back; until then the program takes no click.
+bool dialogo_destruido() {
+    return prueba::esperar_hasta(
+        [] {
+            for (const auto& v : ventanas_windows())
+                if (v.exe == "morvane.exe" && v.clase == "#32770") return false;
+            return true;
+        },
+        5s);
+}
+
 std::optional<VentanaWindows> esperar_ventana_de_clase(const std::string& clase) {
     std::optional<VentanaWindows> v;
     prueba::esperar_hasta([&] { return (v = ventana_de_clase(clase)).has_value(); }, 10s);
@@ -238,7 +250,7 @@ TEST(WineMenu, the_other_language_relabels_both_windows_and_no_grab_is_left_behi
     EXPECT_TRUE(arrastre_mueve(p, "v1"));
 }
 
-TEST(WineMenu, the_open_file_dialog_stays_over_the_cover_it_overlaps_and_escape_or_cancel_gives_topmost_covers_back) {
+TEST(WineMenu, the_open_file_dialog_stays_over_the_cover_it_overlaps_and_the_covers_stay_topmost_through_escape_and_cancel) {
     const std::string inicial = ajustes_de_prueba();
     ProgramaWine p(inicial);
     p.iniciar();
@@ -252,15 +264,16 @@ TEST(WineMenu, the_open_file_dialog_stays_over_the_cover_it_overlaps_and_escape_
     prueba::dormir(150ms);
     tecla("Escape");
     EXPECT_TRUE(prueba::esperar_hasta([] { return !ventana_de_clase("#32770"); }, 5s));
-    // Wine's dialog hands its answer back about 2.5 s after it is gone.
-    EXPECT_TRUE(topmost_de_nuevo(5s)) << "after Escape";
+    EXPECT_TRUE(ambas_topmost()) << "after Escape";
+    ASSERT_TRUE(dialogo_destruido());
 
     d = abrir_dialogo();
     const std::optional<Rect> cancelar = boton(d, "Cancel");
     ASSERT_TRUE(cancelar) << "the dialog's Cancel button";
     pulsar_en(cancelar->izquierda + cancelar->ancho() / 2, cancelar->arriba + cancelar->alto() / 2);
     EXPECT_TRUE(prueba::esperar_hasta([] { return !ventana_de_clase("#32770"); }, 5s));
-    EXPECT_TRUE(topmost_de_nuevo(5s)) << "after Cancel";
+    EXPECT_TRUE(ambas_topmost()) << "after Cancel";
+    EXPECT_TRUE(dialogo_destruido());
     EXPECT_EQ(p.leer_config(), inicial);
     EXPECT_TRUE(p.vivo());
 }
