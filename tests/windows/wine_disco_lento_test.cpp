@@ -13,9 +13,11 @@
 #include "support/servidor_x.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 using namespace std::chrono_literals;
@@ -55,16 +57,29 @@ int cerrar_con_doble_clic(int x, int y, const std::string& titulo) {
     return 0;
 }
 
+// The file's inode: a save renames a new file in, so it changes once a
+// save has landed.
+ino_t inodo(const std::filesystem::path& ruta) {
+    struct stat st {};
+    return ::stat(ruta.c_str(), &st) == 0 ? st.st_ino : 0;
+}
+
 }  // namespace
 
 TEST(WineDiscoLento, a_double_click_closes_a_cover_at_the_first_try_and_the_end_waits_for_the_file) {
     prueba::DiscoLento disco({.fsync = 600, .rename = 600});
     ProgramaWine p(INICIAL, disco.ruta());
     p.iniciar();
+    const ino_t antes = inodo(p.config());
 
     EXPECT_EQ(cerrar_con_doble_clic(410, 225, "v1"), 1);
     EXPECT_TRUE(p.vivo());
     ASSERT_TRUE(ventana_de_morvane("v2"));
+    // Wine's server makes the rename itself, and every window of the session
+    // waits for it meanwhile (on Windows only the writer's thread does): the
+    // next double click waits for the first click's save to land, or a rename
+    // could fall between its two presses.
+    ASSERT_TRUE(prueba::esperar_hasta([&] { return inodo(p.config()) != antes; }, 10s));
 
     // The last cover closed while its click's save is still under way: the
     // program ends, and by then the file holds it.

@@ -99,14 +99,27 @@ std::optional<VentanaWindows> ventana_de_clase(const std::string& clase) {
 
 // Wine hides the dialog at once and destroys it about two seconds later,
 // when it hands the answer back; until then the program takes no click.
+// Then it passes the activation that the dialog leaves to the other cover,
+// which the window manager does not focus, and half a second later to the
+// desktop: a menu opened in between is cancelled by that change. The wait
+// ends once the activation has settled, as it has by a user's next click.
 bool dialogo_destruido() {
-    return prueba::esperar_hasta(
+    const bool destruido = prueba::esperar_hasta(
         [] {
             for (const auto& v : ventanas_windows())
                 if (v.exe == "morvane.exe" && v.clase == "#32770") return false;
             return true;
         },
         5s);
+    prueba::esperar_hasta(
+        [] {
+            const std::string delante = ventana_delante().hwnd;
+            for (const auto& v : ventanas_de_morvane())
+                if (v.hwnd == delante) return false;
+            return true;
+        },
+        3s);
+    return destruido;
 }
 
 std::optional<VentanaWindows> esperar_ventana_de_clase(const std::string& clase) {
