@@ -289,7 +289,7 @@ TEST(contenido_test, a_logo_chosen_in_the_open_file_dialog_is_shown_and_saved) {
     m.v->insertar_logo();
     usuario.join();
 
-    EXPECT_EQ(argumentos, "-title {Elige una imagen para el logo} -filetypes "
+    EXPECT_EQ(argumentos, "-parent . -title {Elige una imagen para el logo} -filetypes "
                           "{{Im\xC3\xA1genes {*.bmp *.jpg *.jpeg *.png}} {{Todos los archivos} *.*}}");
     EXPECT_EQ(m.v->datos["logo"], rojo.string());
     EXPECT_EQ(cargar_config(CONFIG_PATH)["v1"]["logo"], rojo.string());

@@ -81,11 +81,11 @@ TEST(esquinas_test, off_windows_no_toolkit_query_ever_also_for_a_destroyed_windo
 
     Recuento directo(p.tk.tcl());
     p.v1->redondear_esquinas();
-    p.tk({"destroy", ".v1"});
+    EXPECT_EQ(directo.ordenes, 0);
+    p.tk({"destroy", ".v1"});  // the destroy, and the close that its going runs
     const int antes = directo.ordenes;
     p.v1->redondear_esquinas();
-    EXPECT_EQ(directo.ordenes, 1) << "only the destroy";
-    EXPECT_EQ(antes, 1);
+    EXPECT_EQ(directo.ordenes, antes) << "nothing after the destroy";
 }
 
 TEST(esquinas_test, a_window_closed_within_500_ms_of_its_construction_raises_nothing) {

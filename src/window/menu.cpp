@@ -1,5 +1,4 @@
 // The popup menu and the two choices that both windows share.
-#include "settings/config.h"
 #include "window/activacion.h"
 #include "window/color.h"
 #include "window/colocacion.h"
