@@ -1,6 +1,7 @@
 #include "window/a_la_vista.h"
 
 #include "window/colocacion.h"
+#include "window/en_pantalla.h"
 #include "window/encima.h"
 #include "window/monitores.h"
 #include "window/registro.h"
@@ -10,18 +11,10 @@
 
 namespace morvane {
 
-namespace {
-
-Geometria guardada(const Documento& datos) {
-    return Geometria{datos["w"].get<int>(), datos["h"].get<int>(), datos["x"].get<int>(), datos["y"].get<int>()};
-}
-
-}  // namespace
-
 void traer_a_la_vista(tk::Interprete& root) {
     if (VENTANAS_ACTIVAS.empty() || root.principal() == nullptr) return;
     std::vector<Geometria> guardadas;
-    for (const VentanaTapadora* v : VENTANAS_ACTIVAS) guardadas.push_back(guardada(v->datos));
+    for (const VentanaTapadora* v : VENTANAS_ACTIVAS) guardadas.push_back(geometria_guardada(v->datos));
     const std::vector<Geometria> lugares = colocar_tapadoras(guardadas, monitores_actuales(root));
     const bool encima = !emergente_abierta();
     for (size_t i = 0; i < VENTANAS_ACTIVAS.size(); ++i) {

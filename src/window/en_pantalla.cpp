@@ -11,10 +11,6 @@ namespace morvane {
 
 namespace {
 
-Geometria guardada(const Documento& datos) {
-    return Geometria{datos["w"].get<int>(), datos["h"].get<int>(), datos["x"].get<int>(), datos["y"].get<int>()};
-}
-
 Geometria mostrada(tk::Interprete& root, const std::string& win) {
     return Geometria{root.entero({"winfo", "width", win}), root.entero({"winfo", "height", win}),
                      root.entero({"winfo", "x", win}), root.entero({"winfo", "y", win})};
@@ -22,9 +18,13 @@ Geometria mostrada(tk::Interprete& root, const std::string& win) {
 
 }  // namespace
 
+Geometria geometria_guardada(const Documento& datos) {
+    return Geometria{datos["w"].get<int>(), datos["h"].get<int>(), datos["x"].get<int>(), datos["y"].get<int>()};
+}
+
 Geometria lugar_al_construir(tk::Interprete& root, const Documento& config_dict, std::string_view clave) {
-    const std::vector<Geometria> lugares =
-        colocar_tapadoras({guardada(config_dict["v1"]), guardada(config_dict["v2"])}, monitores_actuales(root));
+    const std::vector<Geometria> guardadas{geometria_guardada(config_dict["v1"]), geometria_guardada(config_dict["v2"])};
+    const std::vector<Geometria> lugares = colocar_tapadoras(guardadas, monitores_actuales(root));
     return lugares[clave == "v1" ? 0 : 1];
 }
 
@@ -61,7 +61,7 @@ Revision EnPantalla::revisar(const std::vector<Monitor>& monitores, std::vector<
 void devolver_a_pantalla(tk::Interprete& root, EnPantalla& estado) {
     std::vector<TapadoraVista> vistas;
     for (const VentanaTapadora* v : VENTANAS_ACTIVAS)
-        vistas.push_back(TapadoraVista{guardada(v->datos), mostrada(root, v->win), v->dragging});
+        vistas.push_back(TapadoraVista{geometria_guardada(v->datos), mostrada(root, v->win), v->dragging});
     const bool en_arrastre = std::any_of(vistas.begin(), vistas.end(), [](const auto& t) { return t.arrastrada; });
     const Revision r = estado.revisar(monitores_actuales(root), vistas, en_arrastre && tk::boton_izquierdo_abajo(root));
     // The registry is the one the look was given: nothing between closes a window.

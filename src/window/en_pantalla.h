@@ -16,6 +16,9 @@
 
 namespace morvane {
 
+// The place and size a cover's record holds.
+Geometria geometria_guardada(const Documento& datos);
+
 // Where cover `clave` is shown when it is built, from both records of the
 // settings document (both covers are built) and the monitors now.
 Geometria lugar_al_construir(tk::Interprete& root, const Documento& config_dict, std::string_view clave);
