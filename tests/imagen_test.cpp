@@ -513,10 +513,11 @@ TEST(imagen_test, portable_and_vector_kernels_give_the_same_bytes) {
 }
 
 TEST(imagen_test, weight_tables_are_built_once_per_size_pair) {
-    const auto a = coeficientes(1234, 321);
-    const auto b = coeficientes(1234, 321);
+    CacheCoeficientes tablas;
+    const auto a = tablas.obtener(1234, 321);
+    const auto b = tablas.obtener(1234, 321);
     EXPECT_EQ(a.get(), b.get());
-    EXPECT_NE(coeficientes(1234, 322).get(), a.get());
+    EXPECT_NE(tablas.obtener(1234, 322).get(), a.get());
 }
 
 TEST(imagen_test, every_window_of_weights_adds_up_to_one_on_any_ratio) {

@@ -1,9 +1,7 @@
 #include "imagen/coeficientes.h"
-#include "imagen/hilos.h"
 
 #include <algorithm>
 #include <cmath>
-#include <list>
 #include <numbers>
 
 namespace morvane::imagen {
@@ -146,20 +144,18 @@ std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salid
     return c;
 }
 
-std::shared_ptr<const Coeficientes> coeficientes(int entrada, int salida, double tramo) {
+std::shared_ptr<const Coeficientes> CacheCoeficientes::obtener(int entrada, int salida, double tramo) {
     if (tramo <= 0) tramo = entrada;
-    static Cerrojo cerrojo;
-    static std::list<std::shared_ptr<const Coeficientes>> cache;  // most recent first
-    Cerrado cerrado(cerrojo);
-    for (auto it = cache.begin(); it != cache.end(); ++it) {
+    Cerrado cerrado(cerrojo_);
+    for (auto it = tablas_.begin(); it != tablas_.end(); ++it) {
         if ((*it)->entrada == entrada && (*it)->salida == salida && (*it)->tramo == tramo) {
-            cache.splice(cache.begin(), cache, it);
-            return cache.front();
+            tablas_.splice(tablas_.begin(), tablas_, it);
+            return tablas_.front();
         }
     }
-    cache.push_front(calcular_coeficientes(entrada, salida, tramo));
-    if (cache.size() > ENTRADAS_CACHE) cache.pop_back();
-    return cache.front();
+    tablas_.push_front(calcular_coeficientes(entrada, salida, tramo));
+    if (tablas_.size() > ENTRADAS_CACHE) tablas_.pop_back();
+    return tablas_.front();
 }
 
 }  // namespace morvane::imagen

@@ -1,7 +1,8 @@
 // Lanczos3 weights for one axis, from `entrada` to `salida` samples, in
 // fixed point. Computed as Pillow computes them (the reference the output is
-// compared with) and kept in a small cache, since an edge drag changes one
-// axis at a time and the other one's table is reused.
+// compared with). A cover keeps the tables it last used (CacheCoeficientes),
+// since an edge drag changes one axis at a time and the other one's table is
+// reused.
 //
 // The horizontal pass uses Pillow's own 22-bit integers, so its 8-bit rows
 // are Pillow's exactly; the vertical pass uses 16-bit weights (as many
@@ -9,7 +10,10 @@
 // one instruction multiply two rows.
 #pragma once
 
+#include "imagen/hilos.h"
+
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <vector>
 
@@ -41,14 +45,24 @@ struct Coeficientes {
     std::vector<int16_t> peso_avx2;
 };
 
-// The table for one axis; shared and never changed once built. The output
-// spans `tramo` input samples, entrada when 0 or less; less than entrada
-// where the input was first reduced by a box that does not divide its
-// length, so that its last sample stands for a part of a box.
+// The table for one axis, built afresh; shared and never changed once
+// built. The output spans `tramo` input samples, entrada when 0 or less;
+// less than entrada where the input was first reduced by a box that does not
+// divide its length, so that its last sample stands for a part of a box.
 // Each window's weights add up to exactly one, in both precisions.
-std::shared_ptr<const Coeficientes> coeficientes(int entrada, int salida, double tramo = 0);
-
-// Exposed for tests: the table built afresh, bypassing the cache.
 std::shared_ptr<const Coeficientes> calcular_coeficientes(int entrada, int salida, double tramo = 0);
+
+// The tables last built, most recent first, for whoever resizes again and
+// again (the covers, made at start-up); the resampler's threads share it.
+class CacheCoeficientes {
+public:
+    // calcular_coeficientes's table, built only when none of the last few
+    // has the same sizes and span.
+    std::shared_ptr<const Coeficientes> obtener(int entrada, int salida, double tramo = 0);
+
+private:
+    Cerrojo cerrojo_;
+    std::list<std::shared_ptr<const Coeficientes>> tablas_;
+};
 
 }  // namespace morvane::imagen

@@ -37,9 +37,13 @@ Imagen decodificar(const std::filesystem::path& ruta);
 // Decodes a picture held in memory, as decodificar does with a file's bytes.
 Imagen decodificar_memoria(const uint8_t* datos, size_t n);
 
+class CacheCoeficientes;
+
 // Resamples to exactly ancho x alto (both >= 1, at most MAXIMO_PIXELES)
 // with Lanczos3; throws ErrorImagen for other sizes or an empty picture.
-Imagen redimensionar(const Imagen& origen, int ancho, int alto);
+// The weight tables come from `tablas` where one is given (a caller that
+// resizes again and again), else they are built for this call alone.
+Imagen redimensionar(const Imagen& origen, int ancho, int alto, CacheCoeficientes* tablas = nullptr);
 
 // True when every alpha byte of an RGBA buffer is 255.
 bool todo_opaco(const uint8_t* rgba, size_t pixeles);

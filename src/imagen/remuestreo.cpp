@@ -156,13 +156,18 @@ Imagen reducir(const Imagen& o, int fx, int fy, bool premultiplicar, const Nucle
     return r;
 }
 
+// The table of one axis, from `tablas` where there is one.
+std::shared_ptr<const Coeficientes> tabla(CacheCoeficientes* tablas, int entrada, int salida, double tramo) {
+    return tablas != nullptr ? tablas->obtener(entrada, salida, tramo) : calcular_coeficientes(entrada, salida, tramo);
+}
+
 // Lanczos from `origen` to ancho x alto, where the output spans tramo_x x
 // tramo_y source pixels.
 Imagen remuestrear(const Imagen& origen, int ancho, int alto, double tramo_x, double tramo_y, bool premultiplicar,
-                   bool despremultiplicar) {
+                   bool despremultiplicar, CacheCoeficientes* tablas) {
     std::shared_ptr<const Coeficientes> ch, cv;
-    if (ancho != origen.ancho || tramo_x != origen.ancho) ch = coeficientes(origen.ancho, ancho, tramo_x);
-    if (alto != origen.alto || tramo_y != origen.alto) cv = coeficientes(origen.alto, alto, tramo_y);
+    if (ancho != origen.ancho || tramo_x != origen.ancho) ch = tabla(tablas, origen.ancho, ancho, tramo_x);
+    if (alto != origen.alto || tramo_y != origen.alto) cv = tabla(tablas, origen.alto, alto, tramo_y);
 
     Imagen destino;
     destino.ancho = ancho;
@@ -202,7 +207,7 @@ Imagen remuestrear(const Imagen& origen, int ancho, int alto, double tramo_x, do
 
 }  // namespace
 
-Imagen redimensionar(const Imagen& origen, int ancho, int alto) {
+Imagen redimensionar(const Imagen& origen, int ancho, int alto, CacheCoeficientes* tablas) {
     if (origen.vacia() || origen.rgba.size() != static_cast<size_t>(origen.ancho) * origen.alto * 4)
         throw ErrorImagen("There is no picture to resize");
     if (ancho < 1 || alto < 1 || int64_t{ancho} * alto > MAXIMO_PIXELES)
@@ -212,12 +217,12 @@ Imagen redimensionar(const Imagen& origen, int ancho, int alto) {
 
     const bool alfa = !origen.opaca;
     const int fx = factor_reduccion(origen.ancho, ancho), fy = factor_reduccion(origen.alto, alto);
-    if (fx == 1 && fy == 1) return remuestrear(origen, ancho, alto, origen.ancho, origen.alto, alfa, alfa);
+    if (fx == 1 && fy == 1) return remuestrear(origen, ancho, alto, origen.ancho, origen.alto, alfa, alfa, tablas);
     // The boxes are averaged premultiplied; the Lanczos pass takes them as
     // they are and turns its result back into straight alpha.
     const Imagen reducida = reducir(origen, fx, fy, alfa, nucleos());
     return remuestrear(reducida, ancho, alto, static_cast<double>(origen.ancho) / fx,
-                       static_cast<double>(origen.alto) / fy, false, alfa);
+                       static_cast<double>(origen.alto) / fy, false, alfa, tablas);
 }
 
 }  // namespace morvane::imagen

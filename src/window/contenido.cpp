@@ -24,7 +24,7 @@ void VentanaTapadora::actualizar_contenido() {
 void VentanaTapadora::_dibujar_logo() {
     const Encaje e = encajar_logo(logo_original.ancho, logo_original.alto, root.entero({"winfo", "width", canvas}),
                                   root.entero({"winfo", "height", canvas}));
-    const imagen::Imagen escalada = imagen::redimensionar(logo_original, e.ancho, e.alto);
+    const imagen::Imagen escalada = imagen::redimensionar(logo_original, e.ancho, e.alto, &tablas_logo);
     // One photo per window, refilled at each drawing: a new photo per resize
     // step would leave Tk's image table growing for the whole run.
     if (logo_tk.empty()) logo_tk = root.texto({"image", "create", "photo"});

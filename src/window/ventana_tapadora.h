@@ -4,6 +4,7 @@
 // closing).
 #pragma once
 
+#include "imagen/coeficientes.h"
 #include "imagen/imagen.h"
 #include "settings/documento.h"
 #include "settings/guardado.h"
@@ -71,6 +72,9 @@ public:
     bool dragging = false;
     Region region = Region::move;
     imagen::Imagen logo_original;  // empty: the caption is shown
+    // The weight tables of the logo's last sizes: an edge drag changes one
+    // axis at a time, and the other axis's table serves again.
+    imagen::CacheCoeficientes tablas_logo;
     std::string logo_tk;           // name of the photo image shown, or empty
     tk::Variable resize_mode;
     std::string canvas;
