@@ -113,46 +113,48 @@ int main(int argc, char** argv) {
     fs::remove_all(carpeta);
     fs::create_directory(carpeta);
     const fs::path ruta = carpeta / "morvane_config.json";
+    // What the program's start-up hands its load and its saves.
+    ArchivosVistos vistos;
 
-    Documento d = cargar_config(ruta);
+    Documento d = cargar_config(ruta, vistos);
     comprobar(a_texto_json(d) == defecto && !fs::exists(ruta), "absent file: defaults, nothing written");
     d["v1"]["logo"] = "C:\\Users\\Jos\u00e9\\logo.png";
-    guardar_config(d, ruta);
+    guardar_config(d, ruta, vistos);
     comprobar(leer(ruta) == a_texto_json(d), "save writes the one-line form");
-    comprobar(cargar_config(ruta) == d, "load reads back what was saved");
+    comprobar(cargar_config(ruta, vistos) == d, "load reads back what was saved");
     comprobar(archivos_en(carpeta) == 1, "absent file: no kept-aside copy, no temporary file");
 
     // A typo by hand: kept aside at the first save, once.
     const std::string tecleado = R"({"idioma": "en",, "color": "white"})";
     escribir(ruta, tecleado);
-    d = cargar_config(ruta);
+    d = cargar_config(ruta, vistos);
     comprobar(a_texto_json(d) == defecto, "broken file: defaults");
     d["color"] = "white";
-    guardar_config(d, ruta);
+    guardar_config(d, ruta, vistos);
     comprobar(leer(ruta_resguardo(ruta)) == tecleado, "broken file kept aside with its old bytes");
     comprobar(leer(ruta) == a_texto_json(d), "main file holds the document");
     escribir(ruta_resguardo(ruta), "older");
-    guardar_config(d, ruta);
+    guardar_config(d, ruta, vistos);
     comprobar(leer(ruta_resguardo(ruta)) == "older", "second save leaves the kept-aside copy alone");
 
     // A read-only file is read and never written.
     escribir(ruta, R"({"idioma": "en"})");
     ::SetFileAttributesW(ruta.c_str(), FILE_ATTRIBUTE_READONLY);
-    d = cargar_config(ruta);
+    d = cargar_config(ruta, vistos);
     comprobar(d["idioma"] == "en", "read-only file is read");
-    guardar_config(d, ruta);
+    guardar_config(d, ruta, vistos);
     comprobar(leer(ruta) == R"({"idioma": "en"})", "read-only file is not replaced");
     ::SetFileAttributesW(ruta.c_str(), FILE_ATTRIBUTE_NORMAL);
 
     // Too large, or a folder: defaults; a folder is never replaced nor moved.
     escribir(ruta, std::string((1 << 20) + 1, ' ') + "{}");
-    comprobar(a_texto_json(cargar_config(ruta)) == defecto, "file over 1 MiB: defaults");
+    comprobar(a_texto_json(cargar_config(ruta, vistos)) == defecto, "file over 1 MiB: defaults");
     fs::remove(ruta);
     fs::remove(ruta_resguardo(ruta));
     fs::create_directory(ruta);
-    d = cargar_config(ruta);
+    d = cargar_config(ruta, vistos);
     comprobar(a_texto_json(d) == defecto, "folder in the way: defaults");
-    guardar_config(d, ruta);
+    guardar_config(d, ruta, vistos);
     comprobar(fs::is_directory(ruta) && archivos_en(carpeta) == 1, "folder in the way: save refused, nothing moved");
 
     guardado_matado();

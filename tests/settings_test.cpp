@@ -115,10 +115,11 @@ TEST_P(NoAjustesTest, gives_the_defaults_at_once_and_the_save_loses_nothing) {
     const auto destino = std::filesystem::status(ruta).type();
     const auto tamano = tipo == std::filesystem::file_type::regular ? std::filesystem::file_size(ruta) : 0;
 
-    Documento d = cargar_config(ruta);
+    ArchivosVistos vistos;
+    Documento d = cargar_config(ruta, vistos);
     EXPECT_EQ(a_texto_json(d), DEFECTO);
     d["color"] = "white";
-    guardar_config(d, ruta);
+    guardar_config(d, ruta, vistos);
     if (GetParam().apartado) {
         EXPECT_EQ(std::filesystem::file_size(ruta_resguardo(ruta)), tamano);
         EXPECT_EQ(leer(ruta), a_texto_json(d));
@@ -176,10 +177,11 @@ TEST(settings_test, a_discarded_file_is_kept_aside_by_the_first_save_only) {
     escribir(ruta, tecleado);
     escribir(bak, "an older copy");
 
-    Documento d = cargar_config(ruta);
+    ArchivosVistos vistos;
+    Documento d = cargar_config(ruta, vistos);
     EXPECT_EQ(a_texto_json(d), DEFECTO);
     d["v1"]["x"] = 40;
-    guardar_config(d, ruta);
+    guardar_config(d, ruta, vistos);
     EXPECT_EQ(leer(bak), tecleado);
     EXPECT_EQ(leer(ruta), a_texto_json(d));
 
@@ -187,7 +189,7 @@ TEST(settings_test, a_discarded_file_is_kept_aside_by_the_first_save_only) {
     struct stat antes {};
     ::stat(bak.c_str(), &antes);
     d["v2"]["x"] = 50;
-    guardar_config(d, ruta);
+    guardar_config(d, ruta, vistos);
     struct stat despues {};
     ::stat(bak.c_str(), &despues);
     EXPECT_EQ(leer(bak), tecleado);
@@ -201,11 +203,12 @@ TEST(settings_test, a_file_that_was_absent_or_usable_is_never_kept_aside) {
         Carpeta c;
         const auto ruta = c / "morvane_config.json";
         if (habia) escribir(ruta, R"({"idioma": "en"})");
-        Documento d = cargar_config(ruta);
-        guardar_config(d, ruta);
+        ArchivosVistos vistos;
+        Documento d = cargar_config(ruta, vistos);
+        guardar_config(d, ruta, vistos);
         // A hand-made typo after the load is the program's to overwrite.
         escribir(ruta, "{,}");
-        guardar_config(d, ruta);
+        guardar_config(d, ruta, vistos);
         EXPECT_EQ(leer(ruta), a_texto_json(d));
         EXPECT_FALSE(std::filesystem::exists(ruta_resguardo(ruta))) << "file there: " << habia;
     }

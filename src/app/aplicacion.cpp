@@ -68,7 +68,9 @@ int ejecutar(const Arranque& arranque) {
     if (!copia) return 0;
     // The saves go to the writer's thread while the program runs, so no
     // handler waits for the disk; every end waits for it (finales.h).
-    Guardados guardados(CONFIG_PATH);
+    // What the load finds of the file, for the saves that replace it.
+    const auto vistos = std::make_shared<ArchivosVistos>();
+    Guardados guardados(CONFIG_PATH, vistos);
     Finales finales(tk, guardados, [&tk] { salir(tk); });
     tk({"wm", "withdraw", "."});
     const tk::PantallaAlDia pantalla(tk);
@@ -79,7 +81,7 @@ int ejecutar(const Arranque& arranque) {
 
     // The load always yields "v1", "v2", "idioma" and "color", so the records
     // that the windows hold by reference never move within the document.
-    Documento config = cargar_config();
+    Documento config = cargar_config(CONFIG_PATH, *vistos);
     tk::Variable idioma_var(tk, "::morvane_idioma");
     tk::Variable color_var(tk, "::morvane_color");
     idioma_var.set(config.contains("idioma") ? como_texto(config["idioma"]) : "es");

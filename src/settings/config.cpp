@@ -3,13 +3,10 @@
 #include "settings/escritura_atomica.h"
 #include "settings/formato_json.h"
 #include "settings/lectura.h"
-#include "settings/rutas.h"
 #include "settings/saneamiento.h"
 
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <set>
 #include <string>
 
 namespace morvane {
@@ -80,32 +77,6 @@ std::optional<Documento> interpretar(const std::string& texto) {
     return doc;
 }
 
-// Ordinary files that a load found but could not use, by path: the first
-// save that replaces one moves it aside, so a hand-edited file with a typo
-// is never lost. Kept by path, not by document, so that both windows'
-// saves and callers that name their own path all see it. The load reads it
-// on the event loop, the writer on its thread; never destroyed, since a
-// writer given up at the end may still be using it as the process ends.
-struct Descartados {
-    std::mutex m;
-    std::set<std::filesystem::path> rutas;
-};
-Descartados& descartados() {
-    static auto* d = new Descartados;
-    return *d;
-}
-
-bool descartado(const std::filesystem::path& ruta) {
-    const std::lock_guard<std::mutex> cerrojo(descartados().m);
-    return descartados().rutas.contains(ruta);
-}
-
-void marcar_descartado(const std::filesystem::path& ruta, bool si) {
-    const std::lock_guard<std::mutex> cerrojo(descartados().m);
-    if (si) descartados().rutas.insert(ruta);
-    else descartados().rutas.erase(ruta);
-}
-
 }  // namespace
 
 const Documento VENTANA_1_INICIAL = registro_inicial(800);
@@ -120,10 +91,10 @@ Documento documento_por_defecto() {
     return d;
 }
 
-Documento cargar_config(const std::filesystem::path& ruta) {
+Documento cargar_config(const std::filesystem::path& ruta, ArchivosVistos& vistos) {
     Hallazgo hallazgo = Hallazgo::ausente;
     try {
-        marcar_descartado(ruta, false);
+        vistos.marcar_descartado(ruta, false);
         const Lectura l = leer_ajustes(ruta);
         hallazgo = l.hallazgo;
         if (hallazgo == Hallazgo::leido) {
@@ -134,18 +105,21 @@ Documento cargar_config(const std::filesystem::path& ruta) {
     }
     // Nothing there, or a special file, is never moved aside.
     try {
-        if (hallazgo == Hallazgo::leido || hallazgo == Hallazgo::inutilizable) marcar_descartado(ruta, true);
+        if (hallazgo == Hallazgo::leido || hallazgo == Hallazgo::inutilizable) vistos.marcar_descartado(ruta, true);
     } catch (...) {
     }
     return documento_por_defecto();
 }
 
-Documento cargar_config() { return cargar_config(CONFIG_PATH); }
+Documento cargar_config(const std::filesystem::path& ruta) {
+    ArchivosVistos vistos;
+    return cargar_config(ruta, vistos);
+}
 
-Escritura escribir_config(const std::filesystem::path& ruta, const std::string& texto) {
+Escritura escribir_config(const std::filesystem::path& ruta, const std::string& texto, ArchivosVistos& vistos) {
     try {
-        const Escritura r = escribir_atomico(ruta, texto, descartado(ruta));
-        if (r == Escritura::hecha) marcar_descartado(ruta, false);
+        const Escritura r = escribir_atomico(ruta, texto, vistos.descartado(ruta), &vistos);
+        if (r == Escritura::hecha) vistos.marcar_descartado(ruta, false);
         return r;
     } catch (...) {
         return Escritura::imposible;
@@ -153,8 +127,13 @@ Escritura escribir_config(const std::filesystem::path& ruta, const std::string& 
 }
 
 void guardar_config(const Documento& config, const std::filesystem::path& ruta) {
+    ArchivosVistos vistos;
+    guardar_config(config, ruta, vistos);
+}
+
+void guardar_config(const Documento& config, const std::filesystem::path& ruta, ArchivosVistos& vistos) {
     try {
-        escribir_config(ruta, a_texto_json(config));
+        escribir_config(ruta, a_texto_json(config), vistos);
     } catch (...) {
         // A failed save is ignored; the next change saves again.
     }

@@ -7,7 +7,7 @@
 namespace morvane {
 
 Escritura escribir_atomico(const std::filesystem::path& ruta_pedida, std::string_view contenido,
-                           bool apartar_anterior) {
+                           bool apartar_anterior, ArchivosVistos* vistos) {
     std::error_code ec;
     // A symlinked settings file is updated where it points, not replaced;
     // its kept-aside copy goes beside it there, on the same file system.
@@ -16,7 +16,8 @@ Escritura escribir_atomico(const std::filesystem::path& ruta_pedida, std::string
         ruta = std::filesystem::weakly_canonical(ruta, ec);
         if (ec) return Escritura::imposible;
     }
-    return reemplazar_archivo(ruta, contenido, apartar_anterior ? ruta_resguardo(ruta) : std::filesystem::path());
+    return reemplazar_archivo(ruta, contenido, apartar_anterior ? ruta_resguardo(ruta) : std::filesystem::path(),
+                              vistos);
 }
 
 }  // namespace morvane

@@ -3,6 +3,8 @@
 // or a crash never leaves the old file emptied.
 #pragma once
 
+#include "settings/vistos.h"
+
 #include <filesystem>
 #include <string_view>
 
@@ -21,13 +23,15 @@ enum class Escritura {
 // file that may be written is replaced: a read-only file, a folder or a
 // special file (FIFO, device) at the path refuses the save. With
 // `apartar_anterior`, the file being replaced is first renamed to its
-// kept-aside name (ruta_resguardo), so that its old text survives.
+// kept-aside name (ruta_resguardo), so that its old text survives. The
+// leftovers of earlier saves beside it go first: with `vistos`, at the first
+// save to the path alone (borrar_restos).
 Escritura escribir_atomico(const std::filesystem::path& ruta, std::string_view contenido,
-                           bool apartar_anterior = false);
+                           bool apartar_anterior = false, ArchivosVistos* vistos = nullptr);
 
 // The platform's half of the above, on a path with no symbolic link left:
 // `resguardo`, when not empty, is where the old file goes.
 Escritura reemplazar_archivo(const std::filesystem::path& ruta, std::string_view contenido,
-                             const std::filesystem::path& resguardo);
+                             const std::filesystem::path& resguardo, ArchivosVistos* vistos);
 
 }  // namespace morvane

@@ -101,7 +101,7 @@ bool apartar(const std::filesystem::path& ruta, mode_t modo, const std::filesyst
 // An end at any point leaves the settings file whole, old or new, and at
 // most a temporary file that the next run's first save removes.
 Escritura reemplazar_archivo(const std::filesystem::path& ruta, std::string_view contenido,
-                             const std::filesystem::path& resguardo) {
+                             const std::filesystem::path& resguardo, ArchivosVistos* vistos) {
     struct stat previo {};
     const bool existia = ::stat(ruta.c_str(), &previo) == 0;
     // Renaming needs only the folder's permission; a file the user made
@@ -109,7 +109,7 @@ Escritura reemplazar_archivo(const std::filesystem::path& ruta, std::string_view
     // folder or a special file (a link to /dev/null, say) is left alone.
     if (existia && (!S_ISREG(previo.st_mode) || ::access(ruta.c_str(), W_OK) != 0)) return Escritura::imposible;
 
-    borrar_restos(ruta);
+    borrar_restos(ruta, vistos);
     const mode_t modo = existia ? (previo.st_mode & 07777) : 0666;
     std::string temporal;
     const int fd = crear_temporal(ruta, modo, temporal);

@@ -104,12 +104,12 @@ bool renombrar_posix(HANDLE temporal, const std::filesystem::path& ruta) {
 }  // namespace
 
 Escritura reemplazar_archivo(const std::filesystem::path& ruta, std::string_view contenido,
-                             const std::filesystem::path& resguardo) {
+                             const std::filesystem::path& resguardo, ArchivosVistos* vistos) {
     const Destino destino = examinar(ruta);
     if (destino == Destino::rechazado) return Escritura::imposible;
     if (destino == Destino::ocupado) return Escritura::ocupada;
 
-    borrar_restos(ruta);
+    borrar_restos(ruta, vistos);
     HANDLE h = INVALID_HANDLE_VALUE;
     const std::wstring temporal = crear_temporal(ruta, h);
     Manija archivo(h);

@@ -7,15 +7,18 @@ namespace morvane {
 
 namespace {
 
-Escritor::Puertos puertos_de_config() {
+Escritor::Puertos puertos_de_config(std::shared_ptr<ArchivosVistos> vistos) {
     Escritor::Puertos p;
-    p.escribir = escribir_config;
+    p.escribir = [vistos = std::move(vistos)](const std::filesystem::path& ruta, const std::string& texto) {
+        return escribir_config(ruta, texto, *vistos);
+    };
     return p;
 }
 
 }  // namespace
 
-Guardados::Guardados(std::filesystem::path ruta) : Guardados(std::move(ruta), puertos_de_config()) {}
+Guardados::Guardados(std::filesystem::path ruta, std::shared_ptr<ArchivosVistos> vistos)
+    : Guardados(std::move(ruta), puertos_de_config(std::move(vistos))) {}
 
 Guardados::Guardados(std::filesystem::path ruta, Escritor::Puertos puertos)
     : ruta_(std::move(ruta)), puertos_(std::move(puertos)) {

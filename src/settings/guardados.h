@@ -7,6 +7,7 @@
 
 #include "settings/escritor.h"
 #include "settings/guardado.h"
+#include "settings/vistos.h"
 
 #include <filesystem>
 #include <memory>
@@ -15,8 +16,12 @@ namespace morvane {
 
 class Guardados final : public Guardado {
 public:
-    // `puertos` writes each try; by default the settings file's own save.
-    explicit Guardados(std::filesystem::path ruta);
+    // `puertos` writes each try; by default the settings file's own save,
+    // which keeps aside an unusable file that the load noted in `vistos`.
+    // Shared with the writer's thread, which a given-up end may leave
+    // running past this object.
+    explicit Guardados(std::filesystem::path ruta,
+                       std::shared_ptr<ArchivosVistos> vistos = std::make_shared<ArchivosVistos>());
     Guardados(std::filesystem::path ruta, Escritor::Puertos puertos);
     // A writer not ended is left to the process's end, as Escritor's is.
     ~Guardados() = default;

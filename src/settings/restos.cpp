@@ -1,8 +1,6 @@
 #include "settings/restos.h"
 
 #include <algorithm>
-#include <mutex>
-#include <set>
 #include <system_error>
 
 namespace morvane {
@@ -28,16 +26,8 @@ std::filesystem::path plantilla_temporal(const std::filesystem::path& ruta) {
     return ruta.native() + SUFIJO + Cadena(LETRAS_TEMPORAL, 'X');
 }
 
-void borrar_restos(const std::filesystem::path& ruta) {
-    // Saves run on the writer's thread, or on the caller's before it
-    // starts. Never destroyed: a writer given up at the end may still be
-    // in a save as the process ends.
-    static auto* cerrojo = new std::mutex;
-    static auto* hechas = new std::set<std::filesystem::path>;
-    {
-        const std::lock_guard<std::mutex> bloqueo(*cerrojo);
-        if (!hechas->insert(ruta).second) return;
-    }
+void borrar_restos(const std::filesystem::path& ruta, ArchivosVistos* vistos) {
+    if (vistos != nullptr && !vistos->primera_escritura(ruta)) return;
     // A save of another copy of the program running beside this one may be
     // under way: losing its temporary file only fails that one save, which
     // its next change repeats.

@@ -4,6 +4,8 @@
 // platform names its temporary files alike, so the same rule finds them.
 #pragma once
 
+#include "settings/vistos.h"
+
 #include <filesystem>
 
 namespace morvane {
@@ -18,8 +20,8 @@ std::filesystem::path plantilla_temporal(const std::filesystem::path& ruta);
 
 // Removes the leftover temporary files of earlier saves to `ruta`: ordinary
 // files whose name is exactly the template's with its letters filled by
-// ASCII letters or digits. Runs once per path and process; anything else
-// beside it stays.
-void borrar_restos(const std::filesystem::path& ruta);
+// ASCII letters or digits; anything else beside it stays. With `vistos`,
+// only at the first save to the path it has seen; without, at every call.
+void borrar_restos(const std::filesystem::path& ruta, ArchivosVistos* vistos);
 
 }  // namespace morvane
